@@ -1,0 +1,4 @@
+// Every SQL function callback of the library, one header per family.
+#pragma once
+
+#include "functions/slices.h"

@@ -1,0 +1,24 @@
+// A SQLite routine table built by the test from the real SQLite functions,
+// with a create_function that records each call. Handing it to
+// sqlite3_extension_init lets a test see the SQLite registration walk and
+// count the operations made through the table.
+#pragma once
+
+#include <sqlite3.h>
+
+#include <atomic>
+#include <vector>
+
+#include "harness/server_emulator.h"
+
+struct sqlite3_api_routines;
+
+struct RecordingRoutines {
+  const sqlite3_api_routines* table;
+  std::vector<CreateCall> calls;
+  bool failCreates = false;               // every create_function call fails
+  std::atomic<long> valueTypeCalls{0};    // value_type calls made through it
+};
+
+// The process's one recording table.
+RecordingRoutines& TheRecordingRoutines();

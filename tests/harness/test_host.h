@@ -1,0 +1,77 @@
+// Runs SQL against the library under each of its three hosts: the real
+// SQLite library loading the built extension, and the emulated cubeSQL and
+// rsql servers, in a UTF-8 or a UTF-16 database.
+#pragma once
+
+#include <sqlite3.h>
+
+#include <memory>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "harness/server_emulator.h"
+
+enum class HostKind { kSqlite, kCubeSql, kRsql };
+enum class Encoding { kUtf8, kUtf16 };
+
+struct HostSetup {
+  HostKind host;
+  Encoding encoding;
+};
+
+// Every host in both encodings; the parameter set of most suites.
+std::vector<HostSetup> AllHostSetups();
+std::string SetupName(const HostSetup& setup);
+inline void PrintTo(const HostSetup& setup, std::ostream* os) { *os << SetupName(setup); }
+
+class TestConnection {
+ public:
+  explicit TestConnection(HostSetup setup);
+  ~TestConnection();
+  TestConnection(const TestConnection&) = delete;
+  TestConnection& operator=(const TestConnection&) = delete;
+
+  // "SELECT <expression>", rendered as one text: 3, 1.5 (17 digits), 'text',
+  // X'00FF', NULL, or "error: <message>".
+  std::string Eval(const std::string& expression);
+  // Runs statements whose results are not needed; returns the error or "".
+  std::string Exec(const std::string& sql);
+
+  sqlite3* db() const { return db_; }
+  EmulatedServer* server() const { return server_.get(); }
+  const HostSetup& setup() const { return setup_; }
+
+ private:
+  HostSetup setup_;
+  sqlite3* db_ = nullptr;
+  std::unique_ptr<EmulatedServer> server_;
+};
+
+// Opens a connection with the library not yet loaded (for tests of loading).
+sqlite3* OpenDatabase(Encoding encoding);
+
+// Renders the first column of a stepped statement as TestConnection::Eval does.
+std::string RenderColumn(sqlite3_stmt* stmt);
+
+struct SqlCase {
+  std::string expression;
+  std::string expected;
+};
+
+// Evaluates every case; a mismatch reports the host, the SQL, what was
+// expected and what came back.
+void ExpectCases(TestConnection& connection, const std::vector<SqlCase>& cases);
+
+#include <gtest/gtest.h>
+
+// Fixture of suites run once per host and encoding: a fresh connection with
+// the library loaded.
+class HostTest : public ::testing::TestWithParam<HostSetup> {
+ protected:
+  TestConnection connection{GetParam()};
+};
+
+#define VYX_RUN_ON_ALL_HOSTS(Suite)                                              \
+  INSTANTIATE_TEST_SUITE_P(AllHosts, Suite, ::testing::ValuesIn(AllHostSetups()), \
+                           [](const ::testing::TestParamInfo<HostSetup>& info) { return SetupName(info.param); })
