@@ -7,6 +7,7 @@ PACKAGES="
   cmake g++ make pkg-config binutils python3
   libsqlite3-dev sqlite3
   libgtest-dev libgmock-dev
+  clang-14 libclang-rt-14-dev
 "
 
 missing=""
@@ -22,4 +23,17 @@ if [ -n "$missing" ]; then
   echo "installing:$missing"
   $as_root apt-get update -qq
   DEBIAN_FRONTEND=noninteractive $as_root apt-get install -y -qq $missing
+fi
+
+# Node and the better-sqlite3 module for the Node client test.
+if ! command -v node >/dev/null 2>&1 || ! command -v npm >/dev/null 2>&1; then
+  as_root=""
+  if [ "$(id -u)" != 0 ]; then as_root="sudo"; fi
+  $as_root apt-get update -qq
+  DEBIAN_FRONTEND=noninteractive $as_root apt-get install -y -qq nodejs npm
+fi
+node_client="$(dirname "$0")/../tests/clients/node"
+if [ ! -d "$node_client/node_modules/better-sqlite3" ]; then
+  echo "installing better-sqlite3 for the Node client test"
+  (cd "$node_client" && npm install --no-audit --no-fund --loglevel=error)
 fi

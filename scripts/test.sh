@@ -1,21 +1,50 @@
 #!/bin/sh
-# Sets up, then builds and runs every test: a plain build, and one under
-# AddressSanitizer and UndefinedBehaviorSanitizer, and one under ThreadSanitizer.
+# Sets up, then builds and runs every test: a plain build, one under
+# AddressSanitizer and UndefinedBehaviorSanitizer, one under ThreadSanitizer,
+# and a bounded libFuzzer run where clang is present.
 set -eu
 cd "$(dirname "$0")/.."
 scripts/setup.sh
 
-status=0
+passed=0
+failed=0
+record() {
+  if [ "$1" = 0 ]; then passed=$((passed + 1)); else failed=$((failed + 1)); fi
+}
 run_suite() {
   dir="$1"
   shift
   echo "== $dir"
   scripts/build.sh "$dir" "$@"
-  (cd "$dir" && ctest --output-on-failure -j "$(nproc)") || status=1
+  rc=0
+  (cd "$dir" && ctest --output-on-failure -j "$(nproc)") || rc=1
+  record $rc
 }
 
 run_suite build
 ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
   run_suite build-asan -DVYX_SANITIZE=address,undefined
 TSAN_OPTIONS=halt_on_error=1 run_suite build-tsan -DVYX_SANITIZE=thread
-exit $status
+
+# A bounded fuzzing run of every function, where clang is present.
+if command -v clang++-14 >/dev/null 2>&1; then
+  echo "== build-fuzz"
+  CC=clang-14 CXX=clang++-14 scripts/build.sh build-fuzz -DVYX_FUZZ=ON -DVYX_SANITIZE=address,undefined
+  found=$(mktemp -d)
+  scratch=$(mktemp -d)
+  rc=0
+  TMPDIR="$scratch" build-fuzz/fuzz/function_fuzzer -max_total_time=60 -timeout=25 -artifact_prefix=build-fuzz/ \
+    "$found" fuzz/corpus > build-fuzz/fuzz.log 2>&1 || rc=1
+  if [ $rc = 0 ]; then
+    echo "fuzzing: $(ls "$found" | wc -l) new inputs, no fault in 60 s"
+  else
+    tail -40 build-fuzz/fuzz.log
+    echo "fuzzing found a fault; the failing input is in build-fuzz/"
+  fi
+  record $rc
+  rm -rf "$found" "$scratch"
+fi
+
+# One line for the whole run: each build's suite and the fuzzing run.
+echo "suites: $passed passed, $failed failed"
+[ "$failed" = 0 ]
