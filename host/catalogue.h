@@ -24,6 +24,8 @@ constexpr CatalogueEntry<Host> FunctionCatalogue[] = {
     {"MidVYX",             2, SQLITE_UTF16, SQLITE_UTF16, Mid2Function<Host>, nullptr, nullptr},
     {"MidVYX",             3, SQLITE_UTF16, SQLITE_UTF16, Mid3Function<Host>, nullptr, nullptr},
     {"RightVYX",           2, SQLITE_UTF16, SQLITE_UTF16, RightFunction<Host>, nullptr, nullptr},
+    {"JaroWinklerDistanceVYX", 2, SQLITE_UTF16, SQLITE_UTF16, JaroWinklerDistanceFunction<Host>, nullptr, nullptr},
+    {"LevenshteinDistanceVYX", 2, SQLITE_UTF16, SQLITE_UTF16, LevenshteinDistanceFunction<Host>, nullptr, nullptr},
 };
 
 // Registers every row on db through Host. Results of the create calls are

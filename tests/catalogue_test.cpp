@@ -18,6 +18,8 @@ const ExpectedRow kCatalogue[] = {
     {"MidVYX", 2, SQLITE_UTF16, SQLITE_UTF16, false},
     {"MidVYX", 3, SQLITE_UTF16, SQLITE_UTF16, false},
     {"RightVYX", 2, SQLITE_UTF16, SQLITE_UTF16, false},
+    {"JaroWinklerDistanceVYX", 2, SQLITE_UTF16, SQLITE_UTF16, false},
+    {"LevenshteinDistanceVYX", 2, SQLITE_UTF16, SQLITE_UTF16, false},
 };
 
 std::vector<CreateCall> Expected(bool sqlite) {
