@@ -35,6 +35,18 @@ const char* TakePath(typename Host::Context* context, typename Host::Value* valu
   return path;
 }
 
+// Takes the path and opens the file for reading; sets noPathMessage or
+// invalidPathMessage and gives null when either fails.
+template <class Host>
+std::FILE* OpenPathToRead(typename Host::Context* context, typename Host::Value* value, const char* noPathMessage,
+                          const char* invalidPathMessage) {
+  const char* path = TakePath<Host>(context, value, noPathMessage);
+  if (path == nullptr) return nullptr;
+  std::FILE* stream = OpenStream(path, "rb");
+  if (stream == nullptr) Host::result_error(context, invalidPathMessage, -1);
+  return stream;
+}
+
 // Sets count bytes from start as the result, copied by the host; an empty
 // blob, never NULL, when count is 0.
 template <class Host>
@@ -137,13 +149,8 @@ void ReadBlobFunction(typename Host::Context* context, int, typename Host::Value
     ResultBytes<Host>(context, start, Host::value_bytes(argv[0]));
     return;
   }
-  const char* path = TakePath<Host>(context, argv[1], kReadNoPathMessage);
-  if (path == nullptr) return;
-  std::FILE* stream = OpenStream(path, "rb");
-  if (stream == nullptr) {
-    Host::result_error(context, kReadInvalidPathMessage, -1);
-    return;
-  }
+  std::FILE* stream = OpenPathToRead<Host>(context, argv[1], kReadNoPathMessage, kReadInvalidPathMessage);
+  if (stream == nullptr) return;
   ReadWholeStream<Host>(context, stream);
   CloseStream(stream);
 }
@@ -168,13 +175,8 @@ void ReadBlobPartFunction(typename Host::Context* context, int, typename Host::V
     ResultBytes<Host>(context, part, static_cast<int>(count));
     return;
   }
-  const char* path = TakePath<Host>(context, argv[1], kReadNoPathMessage);
-  if (path == nullptr) return;
-  std::FILE* stream = OpenStream(path, "rb");
-  if (stream == nullptr) {
-    Host::result_error(context, kReadInvalidPathMessage, -1);
-    return;
-  }
+  std::FILE* stream = OpenPathToRead<Host>(context, argv[1], kReadNoPathMessage, kReadInvalidPathMessage);
+  if (stream == nullptr) return;
   ReadStreamPart<Host>(context, stream, offset, length);
   CloseStream(stream);
 }
@@ -228,13 +230,8 @@ void SizeBlobFunction(typename Host::Context* context, int, typename Host::Value
     Host::result_int64(context, Host::value_bytes(argv[0]));
     return;
   }
-  const char* path = TakePath<Host>(context, argv[0], kSizeNoPathMessage);
-  if (path == nullptr) return;
-  std::FILE* stream = OpenStream(path, "rb");
-  if (stream == nullptr) {
-    Host::result_error(context, kSizeInvalidPathMessage, -1);
-    return;
-  }
+  std::FILE* stream = OpenPathToRead<Host>(context, argv[0], kSizeNoPathMessage, kSizeInvalidPathMessage);
+  if (stream == nullptr) return;
   SeekStream(stream, 0, SeekOrigin::kEnd);
   const int64_t size = TellStream64(stream);
   SeekStream(stream, 0, SeekOrigin::kStart);
