@@ -2,4 +2,5 @@
 #pragma once
 
 #include "functions/similarity.h"
+#include "functions/blob_files.h"
 #include "functions/slices.h"

@@ -24,6 +24,16 @@ constexpr CatalogueEntry<Host> FunctionCatalogue[] = {
     {"MidVYX",             2, SQLITE_UTF16, SQLITE_UTF16, Mid2Function<Host>, nullptr, nullptr},
     {"MidVYX",             3, SQLITE_UTF16, SQLITE_UTF16, Mid3Function<Host>, nullptr, nullptr},
     {"RightVYX",           2, SQLITE_UTF16, SQLITE_UTF16, RightFunction<Host>, nullptr, nullptr},
+    // The file functions read, write and delete files: under SQLite they may
+    // be called from top-level SQL only, never from a view, trigger or other
+    // schema object of a database that may not be trusted.
+    {"ReadBlobVYX",        2, SQLITE_ANY | SQLITE_DIRECTONLY, SQLITE_ANY, ReadBlobFunction<Host>, nullptr, nullptr},
+    {"ReadBlobPartVYX",    4, SQLITE_ANY | SQLITE_DIRECTONLY, SQLITE_ANY, ReadBlobPartFunction<Host>, nullptr, nullptr},
+    {"WriteBlobVYX",       2, SQLITE_ANY | SQLITE_DIRECTONLY, SQLITE_ANY, WriteBlobFunction<Host>, nullptr, nullptr},
+    {"WriteBlobPartVYX",   3, SQLITE_ANY | SQLITE_DIRECTONLY, SQLITE_ANY, WriteBlobPartFunction<Host>, nullptr, nullptr},
+    {"SizeBlobVYX",        1, SQLITE_ANY | SQLITE_DIRECTONLY, SQLITE_ANY, SizeBlobFunction<Host>, nullptr, nullptr},
+    {"DeleteBlobVYX",      1, SQLITE_UTF8 | SQLITE_DIRECTONLY, SQLITE_UTF8, DeleteBlobFunction<Host>, nullptr, nullptr},
+    {"CreateDirectoryVYX", 1, SQLITE_UTF8 | SQLITE_DIRECTONLY, SQLITE_UTF8, CreateDirectoryFunction<Host>, nullptr, nullptr},
     {"JaroWinklerDistanceVYX", 2, SQLITE_UTF16, SQLITE_UTF16, JaroWinklerDistanceFunction<Host>, nullptr, nullptr},
     {"LevenshteinDistanceVYX", 2, SQLITE_UTF16, SQLITE_UTF16, LevenshteinDistanceFunction<Host>, nullptr, nullptr},
 };

@@ -18,6 +18,13 @@ const ExpectedRow kCatalogue[] = {
     {"MidVYX", 2, SQLITE_UTF16, SQLITE_UTF16, false},
     {"MidVYX", 3, SQLITE_UTF16, SQLITE_UTF16, false},
     {"RightVYX", 2, SQLITE_UTF16, SQLITE_UTF16, false},
+    {"ReadBlobVYX", 2, SQLITE_ANY | SQLITE_DIRECTONLY, SQLITE_ANY, false},
+    {"ReadBlobPartVYX", 4, SQLITE_ANY | SQLITE_DIRECTONLY, SQLITE_ANY, false},
+    {"WriteBlobVYX", 2, SQLITE_ANY | SQLITE_DIRECTONLY, SQLITE_ANY, false},
+    {"WriteBlobPartVYX", 3, SQLITE_ANY | SQLITE_DIRECTONLY, SQLITE_ANY, false},
+    {"SizeBlobVYX", 1, SQLITE_ANY | SQLITE_DIRECTONLY, SQLITE_ANY, false},
+    {"DeleteBlobVYX", 1, SQLITE_UTF8 | SQLITE_DIRECTONLY, SQLITE_UTF8, false},
+    {"CreateDirectoryVYX", 1, SQLITE_UTF8 | SQLITE_DIRECTONLY, SQLITE_UTF8, false},
     {"JaroWinklerDistanceVYX", 2, SQLITE_UTF16, SQLITE_UTF16, false},
     {"LevenshteinDistanceVYX", 2, SQLITE_UTF16, SQLITE_UTF16, false},
 };

@@ -1,0 +1,102 @@
+// Linux form of the file layer: stdio streams with 64-bit off_t positions,
+// unlink, and mkdir of a UTF-16 name converted to UTF-8.
+#include "platform/files.h"
+
+#include <sys/stat.h>
+#include <sys/types.h>
+#include <unistd.h>
+
+#include <climits>
+#include <cstring>
+
+static_assert(sizeof(off_t) == 8, "file positions must be 64-bit");
+
+namespace {
+
+// Writes the UTF-8 form of the NUL-terminated UTF-16 text into out, with a
+// terminator; a surrogate that is not part of a pair becomes U+FFFD. False
+// when it does not fit in capacity bytes.
+bool Utf16ToUtf8(const char16_t* units, char* out, size_t capacity) {
+  size_t n = 0;
+  for (size_t i = 0; units[i] != 0; ++i) {
+    uint32_t c = units[i];
+    if (c >= 0xD800 && c <= 0xDBFF && units[i + 1] >= 0xDC00 && units[i + 1] <= 0xDFFF) {
+      c = 0x10000 + ((c - 0xD800) << 10) + (units[i + 1] - 0xDC00);
+      ++i;
+    } else if (c >= 0xD800 && c <= 0xDFFF) {
+      c = 0xFFFD;
+    }
+    unsigned char bytes[4];
+    size_t length;
+    if (c < 0x80) {
+      bytes[0] = static_cast<unsigned char>(c);
+      length = 1;
+    } else if (c < 0x800) {
+      bytes[0] = static_cast<unsigned char>(0xC0 | (c >> 6));
+      bytes[1] = static_cast<unsigned char>(0x80 | (c & 0x3F));
+      length = 2;
+    } else if (c < 0x10000) {
+      bytes[0] = static_cast<unsigned char>(0xE0 | (c >> 12));
+      bytes[1] = static_cast<unsigned char>(0x80 | ((c >> 6) & 0x3F));
+      bytes[2] = static_cast<unsigned char>(0x80 | (c & 0x3F));
+      length = 3;
+    } else {
+      bytes[0] = static_cast<unsigned char>(0xF0 | (c >> 18));
+      bytes[1] = static_cast<unsigned char>(0x80 | ((c >> 12) & 0x3F));
+      bytes[2] = static_cast<unsigned char>(0x80 | ((c >> 6) & 0x3F));
+      bytes[3] = static_cast<unsigned char>(0x80 | (c & 0x3F));
+      length = 4;
+    }
+    if (capacity - n < length + 1) return false;
+    std::memcpy(out + n, bytes, length);
+    n += length;
+  }
+  out[n] = '\0';
+  return true;
+}
+
+}  // namespace
+
+std::FILE* OpenStream(const char* path, const char* mode) {
+  std::FILE* stream = std::fopen(path, mode);
+  if (stream == nullptr || mode[0] != 'r') return stream;
+  // Linux opens a directory for reading, but it has no bytes to read: its
+  // "size" is meaningless and every read fails. Treat it as unopenable.
+  struct stat status;
+  if (fstat(fileno(stream), &status) != 0 || S_ISDIR(status.st_mode)) {
+    std::fclose(stream);
+    return nullptr;
+  }
+  return stream;
+}
+
+void SeekStream(std::FILE* stream, int64_t offset, SeekOrigin origin) {
+  fseeko(stream, offset, origin == SeekOrigin::kStart ? SEEK_SET : SEEK_END);
+}
+
+int64_t TellStream64(std::FILE* stream) { return ftello(stream); }
+
+int32_t TellStream32(std::FILE* stream) {
+  const int64_t position = ftello(stream);
+  return position < 0 || position > INT32_MAX ? -1 : static_cast<int32_t>(position);
+}
+
+size_t ReadStream(void* buffer, size_t count, std::FILE* stream) { return std::fread(buffer, 1, count, stream); }
+
+size_t WriteStream(const void* bytes, size_t count, std::FILE* stream) {
+  // An empty blob may come with no start at all; fwrite wants a real pointer.
+  return count == 0 ? 0 : std::fwrite(bytes, 1, count, stream);
+}
+
+bool StreamFailed(std::FILE* stream) { return std::ferror(stream) != 0; }
+
+bool CloseStream(std::FILE* stream) { return std::fclose(stream) == 0; }
+
+bool RemoveFile(const char* path) { return unlink(path) == 0; }
+
+bool MakeDirectory16(const char16_t* path) {
+  // Names that do not fit in PATH_MAX bytes are ones mkdir would refuse too.
+  char utf8[PATH_MAX];
+  if (!Utf16ToUtf8(path, utf8, sizeof utf8)) return false;
+  return mkdir(utf8, 0777) == 0;
+}

@@ -1,0 +1,50 @@
+// The file system as the blob functions see it: byte streams opened by a
+// narrow path, 64- and 32-bit positions, deletion by a narrow path, and
+// one-level directory creation from a UTF-16 path. Linux stdio and POSIX.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+
+// Opens the file named by path, whose bytes are used as given (no
+// conversion), in mode "rb" (must exist; bytes read untranslated), "wb"
+// (created, or cut to length 0) or "ab" (created when missing, content kept,
+// every write lands at the then end of the file). Gives null when the file
+// cannot be opened, and for "rb" also when path names a directory.
+std::FILE* OpenStream(const char* path, const char* mode);
+
+enum class SeekOrigin { kStart, kEnd };
+
+// Moves the position to offset bytes from the start or the end. Callers do
+// not need to know whether it moved.
+void SeekStream(std::FILE* stream, int64_t offset, SeekOrigin origin);
+
+// The position as a signed 64-bit count of bytes, -1 on failure.
+int64_t TellStream64(std::FILE* stream);
+
+// The position as a signed 32-bit count of bytes; -1 on failure and for a
+// position of 2,147,483,648 or more.
+int32_t TellStream32(std::FILE* stream);
+
+// Reads up to count bytes into buffer; gives the number read, fewer at the
+// end of the file or on an error (StreamFailed tells which).
+size_t ReadStream(void* buffer, size_t count, std::FILE* stream);
+
+// Writes count bytes; gives the number accepted by the stream.
+size_t WriteStream(const void* bytes, size_t count, std::FILE* stream);
+
+// True once a read or write on the stream has failed.
+bool StreamFailed(std::FILE* stream);
+
+// Flushes and closes; true when both succeeded. The stream is gone either way.
+bool CloseStream(std::FILE* stream);
+
+// Deletes the named file (path bytes as given). False when there is no such
+// file, it is a directory, or it may not be deleted.
+bool RemoveFile(const char* path);
+
+// Creates the one directory named by the NUL-terminated UTF-16 path, whose
+// parent must exist. False when a directory or file of that name exists, the
+// parent is missing, there is no right, or the name is bad.
+bool MakeDirectory16(const char16_t* path);

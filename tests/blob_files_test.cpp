@@ -1,0 +1,299 @@
+// ReadBlobVYX, ReadBlobPartVYX, WriteBlobVYX, WriteBlobPartVYX, SizeBlobVYX,
+// DeleteBlobVYX and CreateDirectoryVYX on every host and encoding, each test
+// in a fresh temporary directory, with the open descriptors counted around it.
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+
+#include "harness/test_host.h"
+
+namespace {
+
+// Entries of /proc/self/fd (the directory's own descriptor included, which
+// is the same on every count).
+int OpenDescriptorCount() {
+  DIR* fds = opendir("/proc/self/fd");
+  if (fds == nullptr) return -1;
+  int count = 0;
+  while (readdir(fds) != nullptr) ++count;
+  closedir(fds);
+  return count;
+}
+
+// A fresh directory under the system's temporary folder, removed with all
+// its content when the object goes.
+class TemporaryDirectory {
+ public:
+  TemporaryDirectory() {
+    std::string pattern = (std::filesystem::temp_directory_path() / "vyx-blob-XXXXXX").string();
+    if (mkdtemp(pattern.data()) == nullptr) std::abort();
+    path_ = pattern;
+  }
+  ~TemporaryDirectory() { std::filesystem::remove_all(path_); }
+  TemporaryDirectory(const TemporaryDirectory&) = delete;
+  TemporaryDirectory& operator=(const TemporaryDirectory&) = delete;
+
+  std::string File(const std::string& name) const { return path_ + "/" + name; }
+  // The file's path as an SQL literal.
+  std::string Sql(const std::string& name) const { return "'" + File(name) + "'"; }
+
+  void Write(const std::string& name, const std::string& bytes) const {
+    std::ofstream(File(name), std::ios::binary) << bytes;
+  }
+  std::string Read(const std::string& name) const {
+    std::ifstream in(File(name), std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+  }
+  bool Exists(const std::string& name) const { return std::filesystem::exists(File(name)); }
+
+ private:
+  std::string path_;
+};
+
+class BlobFilesTest : public HostTest {
+ protected:
+  void SetUp() override {
+    descriptors_ = OpenDescriptorCount();
+    dir_.Write("f6", "abcdef");
+    dir_.Write("empty", "");
+  }
+  // Every path of every function closes what it opened.
+  void TearDown() override { EXPECT_EQ(OpenDescriptorCount(), descriptors_) << "a stream was left open"; }
+
+  int descriptors_ = 0;
+  TemporaryDirectory dir_;
+};
+
+const std::string kReadNoPath = "error: [VYX] No path or blob passed to ReadBlobVYX.";
+const std::string kReadInvalidPath = "error: [VYX] Invalid path passed to ReadBlobVYX.";
+const std::string kWriteNoPath = "error: [VYX] No path or blob passed to WriteBlobVYX.";
+const std::string kWriteFailed = "error: [VYX] Failed to write blob in WriteBlobVYX.";
+const std::string kSizeNoPath = "error: [VYX] No path or blob passed to SizeBlobVYX.";
+const std::string kSizeInvalidPath = "error: [VYX] Invalid path passed to SizeBlobVYX.";
+
+TEST_P(BlobFilesTest, ReadBlobReadsTheBlobOrTheWholeFile) {
+  ExpectCases(connection, {
+                              {"ReadBlobVYX(X'0102', " + dir_.Sql("missing.bin") + ")", "X'0102'"},
+                              // Guards the empty blob argument that once came back NULL.
+                              {"ReadBlobVYX(X'', NULL)", "X''"},
+                              {"ReadBlobVYX(NULL, " + dir_.Sql("f6") + ")", "X'616263646566'"},
+                              {"ReadBlobVYX(NULL, " + dir_.Sql("empty") + ")", "X''"},
+                              // The path ends at its first NUL.
+                              {"ReadBlobVYX(NULL, " + dir_.Sql("f6") + " || char(0) || 'x')", "X'616263646566'"},
+                              {"ReadBlobVYX(NULL, " + dir_.Sql("missing.bin") + ")", kReadInvalidPath},
+                              {"ReadBlobVYX(NULL, '')", kReadInvalidPath},
+                              {"ReadBlobVYX('abc', NULL)", kReadNoPath},
+                              {"ReadBlobVYX(NULL, 42)", kReadNoPath},
+                              {"ReadBlobVYX(NULL, X'00')", kReadNoPath},
+                          });
+}
+
+TEST_P(BlobFilesTest, ReadBlobPartCutsTheBlobOrTheFile) {
+  const std::string f6 = dir_.Sql("f6");
+  ExpectCases(connection, {
+                              {"ReadBlobPartVYX(X'00112233', NULL, 1, 2)", "X'1122'"},
+                              {"ReadBlobPartVYX(X'00112233', NULL, 3, 10)", "X'33'"},
+                              {"ReadBlobPartVYX(X'00112233', NULL, 4, 1)", "X''"},
+                              {"ReadBlobPartVYX(X'00112233', NULL, 9, 10)", "X''"},
+                              {"ReadBlobPartVYX(X'', NULL, 0, 5)", "X''"},
+                              {"ReadBlobPartVYX(X'00112233', NULL, -5, 2)", "X'0011'"},
+                              {"ReadBlobPartVYX(X'00112233', NULL, 1.9, 2)", "X'0011'"},
+                              {"ReadBlobPartVYX(X'00112233', NULL, '1', 2)", "X'0011'"},
+                              {"ReadBlobPartVYX(X'00112233', NULL, 1, 2.0)", "X''"},
+                              {"ReadBlobPartVYX(X'00112233', NULL, 1, NULL)", "X''"},
+                              {"ReadBlobPartVYX(X'00112233', NULL, 9223372036854775807, 9223372036854775807)", "X''"},
+                              {"ReadBlobPartVYX(X'00112233', NULL, 2, 9223372036854775807)", "X'2233'"},
+                              {"ReadBlobPartVYX(NULL, NULL, 0, 0)", "X''"},
+                              {"ReadBlobPartVYX(NULL, NULL, 0, 1)", kReadNoPath},
+                              {"ReadBlobPartVYX(NULL, " + f6 + ", 2, 3)", "X'636465'"},
+                              {"ReadBlobPartVYX(NULL, " + f6 + ", 4, 100)", "X'6566'"},
+                              {"ReadBlobPartVYX(NULL, " + f6 + ", -1, 2)", "X'6162'"},
+                              {"ReadBlobPartVYX(NULL, " + f6 + ", 6, 1)", "X''"},
+                              {"ReadBlobPartVYX(NULL, " + f6 + ", 50, 100)", "X''"},
+                              {"ReadBlobPartVYX(NULL, " + f6 + ", 9223372036854775807, 1)", "X''"},
+                              {"ReadBlobPartVYX(NULL, " + dir_.Sql("empty") + ", 0, 5)", "X''"},
+                              {"ReadBlobPartVYX(NULL, " + dir_.Sql("missing.bin") + ", 0, 5)", kReadInvalidPath},
+                              {"ReadBlobPartVYX(NULL, 7, 0, 5)", kReadNoPath},
+                          });
+}
+
+TEST_P(BlobFilesTest, ReadBuffersGoToTheHost) {
+  if (GetParam().host == HostKind::kSqlite) GTEST_SKIP() << "the counted allocator is the servers'";
+  const AllocationCounts& counts = *PrimaryTable(connection.server()->kind()).counts;
+  const long mallocs = counts.mallocs, frees = counts.frees;
+  ExpectCases(connection, {
+                              {"ReadBlobVYX(NULL, " + dir_.Sql("f6") + ")", "X'616263646566'"},
+                              {"ReadBlobPartVYX(NULL, " + dir_.Sql("f6") + ", 1, 1)", "X'62'"},
+                          });
+  EXPECT_EQ(counts.mallocs - mallocs, 2);
+  EXPECT_EQ(counts.frees - frees, 2);
+}
+
+TEST_P(BlobFilesTest, WriteBlobReplacesAndWriteBlobPartAppends) {
+  const std::string out = dir_.Sql("out.bin");
+  dir_.Write("out.bin", "previous content");
+  EXPECT_EQ(connection.Eval("WriteBlobVYX(X'616263', " + out + ")"), out);
+  EXPECT_EQ(dir_.Read("out.bin"), "abc");
+  EXPECT_EQ(connection.Eval("WriteBlobPartVYX(X'6465', " + out + ", 0)"), out);
+  EXPECT_EQ(dir_.Read("out.bin"), "abcde");
+  // The offset changes nothing: appending writes at the end.
+  EXPECT_EQ(connection.Eval("WriteBlobPartVYX(X'00', " + out + ", 1)"), out);
+  EXPECT_EQ(dir_.Read("out.bin"), std::string("abcde\0", 6));
+
+  EXPECT_EQ(connection.Eval("WriteBlobPartVYX(X'6465', " + dir_.Sql("new.bin") + ", 100)"), dir_.Sql("new.bin"));
+  EXPECT_EQ(dir_.Read("new.bin"), "de");
+
+  EXPECT_EQ(connection.Eval("WriteBlobVYX(X'', " + out + ")"), out);
+  EXPECT_TRUE(dir_.Exists("out.bin"));
+  EXPECT_EQ(dir_.Read("out.bin"), "");
+}
+
+TEST_P(BlobFilesTest, RefusedWritesLeaveTheFileAlone) {
+  const std::string out = dir_.Sql("out.bin");
+  dir_.Write("out.bin", "keep");
+  ExpectCases(connection, {
+                              {"WriteBlobVYX('abc', " + out + ")", kWriteNoPath},
+                              {"WriteBlobVYX(NULL, " + out + ")", kWriteNoPath},
+                              {"WriteBlobVYX(X'01', NULL)", kWriteNoPath},
+                              {"WriteBlobVYX(X'01', X'41')", kWriteNoPath},
+                              {"WriteBlobPartVYX('abc', " + out + ", 0)", kWriteNoPath},
+                              {"WriteBlobPartVYX(X'6465', " + out + ", '0')", kWriteNoPath},
+                              {"WriteBlobPartVYX(X'6465', " + out + ", 0.0)", kWriteNoPath},
+                              {"WriteBlobPartVYX(X'6465', " + out + ", NULL)", kWriteNoPath},
+                              {"WriteBlobVYX(X'01', " + dir_.Sql("no-dir/x.bin") + ")", kWriteNoPath},
+                              {"WriteBlobVYX(X'01', '')", kWriteNoPath},
+                              {"WriteBlobPartVYX(X'01', " + dir_.Sql("no-dir/x.bin") + ", 0)", kWriteNoPath},
+                          });
+  EXPECT_EQ(dir_.Read("out.bin"), "keep");
+  EXPECT_FALSE(dir_.Exists("no-dir"));
+}
+
+// Guards writes that fail at write or close time: they once answered the
+// path as if the bytes had been stored. /dev/full refuses every write.
+TEST_P(BlobFilesTest, FailedWritesAreErrors) {
+  if (access("/dev/full", W_OK) != 0) GTEST_SKIP() << "no writable /dev/full";
+  ExpectCases(connection, {
+                              {"WriteBlobVYX(X'616263', '/dev/full')", kWriteFailed},
+                              {"WriteBlobPartVYX(X'616263', '/dev/full', 0)", kWriteFailed},
+                              {"WriteBlobVYX(zeroblob(100000), '/dev/full')", kWriteFailed},
+                          });
+}
+
+TEST_P(BlobFilesTest, SizeBlobMeasuresTheBlobOrTheFile) {
+  ExpectCases(connection, {
+                              {"SizeBlobVYX(X'00112233')", "4"},
+                              {"SizeBlobVYX(X'')", "0"},
+                              {"SizeBlobVYX(" + dir_.Sql("f6") + ")", "6"},
+                              {"SizeBlobVYX(" + dir_.Sql("empty") + ")", "0"},
+                              {"SizeBlobVYX(" + dir_.Sql("missing.bin") + ")", kSizeInvalidPath},
+                              {"SizeBlobVYX('')", kSizeInvalidPath},
+                              {"SizeBlobVYX(NULL)", kSizeNoPath},
+                              {"SizeBlobVYX(12)", kSizeNoPath},
+                          });
+}
+
+TEST_P(BlobFilesTest, ADirectoryIsNoFileToRead) {
+  const std::string directory = dir_.Sql("");
+  ExpectCases(connection, {
+                              {"ReadBlobVYX(NULL, " + directory + ")", kReadInvalidPath},
+                              {"ReadBlobPartVYX(NULL, " + directory + ", 0, 5)", kReadInvalidPath},
+                              {"SizeBlobVYX(" + directory + ")", kSizeInvalidPath},
+                              {"WriteBlobVYX(X'01', " + directory + ")", kWriteNoPath},
+                              {"DeleteBlobVYX(" + directory + ")", "'Failed'"},
+                          });
+}
+
+TEST_P(BlobFilesTest, DeleteBlobRemovesFiles) {
+  dir_.Write("out.bin", "x");
+  ExpectCases(connection, {
+                              {"DeleteBlobVYX(" + dir_.Sql("out.bin") + ")", "'OK'"},
+                              {"DeleteBlobVYX(" + dir_.Sql("out.bin") + ")", "'Failed'"},
+                              {"DeleteBlobVYX('')", "'Failed'"},
+                              {"DeleteBlobVYX(NULL)", "error: [VYX] No path passed to DeleteBlobVYX."},
+                              {"DeleteBlobVYX(X'00')", "error: [VYX] No path passed to DeleteBlobVYX."},
+                          });
+  EXPECT_FALSE(dir_.Exists("out.bin"));
+}
+
+TEST_P(BlobFilesTest, CreateDirectoryMakesOneLevel) {
+  const std::string error = "error: [VYX] No path passed to CreateDirectoryVYX.";
+  ExpectCases(connection, {
+                              {"CreateDirectoryVYX(" + dir_.Sql("d1") + ")", "'OK'"},
+                              {"CreateDirectoryVYX(" + dir_.Sql("d1") + ")", "'Failed'"},
+                              {"CreateDirectoryVYX(" + dir_.Sql("d2/d3") + ")", "'Failed'"},
+                              {"CreateDirectoryVYX(" + dir_.Sql("f6") + ")", "'Failed'"},
+                              {"CreateDirectoryVYX('')", "'Failed'"},
+                              {"CreateDirectoryVYX(NULL)", error},
+                              {"CreateDirectoryVYX(5)", error},
+                              {"CreateDirectoryVYX(X'41')", error},
+                          });
+  EXPECT_TRUE(std::filesystem::is_directory(dir_.File("d1")));
+  EXPECT_FALSE(dir_.Exists("d2"));
+}
+
+TEST_P(BlobFilesTest, NonAsciiNamesReachTheFileSystemAsUtf8) {
+  // CreateDirectoryVYX reads UTF-16 and converts; the file functions pass
+  // the UTF-8 bytes through.
+  EXPECT_EQ(connection.Eval("CreateDirectoryVYX(" + dir_.Sql("dé€😀") + ")"), "'OK'");
+  EXPECT_TRUE(std::filesystem::is_directory(dir_.File("dé€😀")));
+  EXPECT_EQ(connection.Eval("WriteBlobVYX(X'61', " + dir_.Sql("dé€😀/ü.bin") + ")"), dir_.Sql("dé€😀/ü.bin"));
+  EXPECT_EQ(dir_.Read("dé€😀/ü.bin"), "a");
+  ExpectCases(connection, {
+                              {"ReadBlobVYX(NULL, " + dir_.Sql("dé€😀/ü.bin") + ")", "X'61'"},
+                              {"SizeBlobVYX(" + dir_.Sql("dé€😀/ü.bin") + ")", "1"},
+                              {"DeleteBlobVYX(" + dir_.Sql("dé€😀/ü.bin") + ")", "'OK'"},
+                          });
+}
+
+// A sparse file of 3 GiB: no real disk use. Its size is past what a 32-bit
+// position can tell, and past what one blob result can hold.
+TEST_P(BlobFilesTest, PartsOfFilesPastTwoGibibytesRead) {
+  constexpr off_t kSize = 3LL << 30;
+  constexpr off_t kMarker = (2LL << 30) + 10;
+  const int fd = open(dir_.File("big").c_str(), O_CREAT | O_WRONLY, 0600);
+  ASSERT_GE(fd, 0);
+  const bool made = ftruncate(fd, kSize) == 0 && pwrite(fd, "wxyz", 4, kMarker) == 4;
+  close(fd);
+  ASSERT_TRUE(made);
+  const std::string big = dir_.Sql("big");
+  ExpectCases(connection, {
+                              {"SizeBlobVYX(" + big + ")", "3221225472"},
+                              {"ReadBlobPartVYX(NULL, " + big + ", 2147483656, 8)", "X'00007778797A0000'"},
+                              {"ReadBlobPartVYX(NULL, " + big + ", 3221225470, 100)", "X'0000'"},
+                              {"ReadBlobPartVYX(NULL, " + big + ", 3221225472, 100)", "X''"},
+                              {"ReadBlobPartVYX(NULL, " + big + ", 0, 2)", "X'0000'"},
+                              // Neither can be one blob: refused before any allocation.
+                              {"ReadBlobPartVYX(NULL, " + big + ", 0, 3221225472)", "error: out of memory"},
+                              {"ReadBlobVYX(NULL, " + big + ")", "error: out of memory"},
+                          });
+}
+
+VYX_RUN_ON_ALL_HOSTS(BlobFilesTest);
+
+// Under SQLite the file functions work from top-level SQL only: a view or
+// trigger in a database someone else made cannot reach the user's files.
+TEST(BlobFilesSqlite, SchemaObjectsCannotCallTheFileFunctions) {
+  TemporaryDirectory dir;
+  TestConnection connection({HostKind::kSqlite, Encoding::kUtf8});
+  const std::string out = dir.Sql("out.bin");
+  EXPECT_EQ(connection.Exec("CREATE VIEW v AS SELECT WriteBlobVYX(X'01', " + out + ")"), "");
+  EXPECT_EQ(connection.Eval("* FROM v"), "error: unsafe use of WriteBlobVYX()");
+  EXPECT_FALSE(dir.Exists("out.bin"));
+  EXPECT_EQ(connection.Exec("CREATE TABLE t(x); CREATE TRIGGER tr AFTER INSERT ON t BEGIN SELECT DeleteBlobVYX(" +
+                            out + "); END"),
+            "");
+  dir.Write("out.bin", "keep");
+  EXPECT_EQ(connection.Exec("INSERT INTO t VALUES (1)"), "unsafe use of DeleteBlobVYX()");
+  EXPECT_EQ(dir.Read("out.bin"), "keep");
+  EXPECT_EQ(connection.Eval("WriteBlobVYX(X'01', " + out + ")"), out);
+  EXPECT_EQ(dir.Read("out.bin"), "\x01");
+}
+
+}  // namespace
