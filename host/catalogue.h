@@ -20,10 +20,14 @@ struct CatalogueEntry {
 template <class Host>
 constexpr CatalogueEntry<Host> FunctionCatalogue[] = {
     // name               nArg  SQLite         servers        scalar / step             final
+    {"SoundExVYX",         1, SQLITE_UTF16, SQLITE_UTF16, SoundExFunction<Host>, nullptr, nullptr},
     {"LeftVYX",            2, SQLITE_UTF16, SQLITE_UTF16, LeftFunction<Host>, nullptr, nullptr},
     {"MidVYX",             2, SQLITE_UTF16, SQLITE_UTF16, Mid2Function<Host>, nullptr, nullptr},
     {"MidVYX",             3, SQLITE_UTF16, SQLITE_UTF16, Mid3Function<Host>, nullptr, nullptr},
     {"RightVYX",           2, SQLITE_UTF16, SQLITE_UTF16, RightFunction<Host>, nullptr, nullptr},
+    {"RemoveAccentsVYX",   1, SQLITE_UTF16, SQLITE_UTF16, RemoveAccentsFunction<Host>, nullptr, nullptr},
+    {"RemoveAccentsCaseInsensitiveVYX", 1, SQLITE_UTF16, SQLITE_UTF16, RemoveAccentsCaseInsensitiveFunction<Host>,
+     nullptr, nullptr},
 };
 
 // Registers every row on db through Host. Results of the create calls are

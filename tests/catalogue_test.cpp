@@ -14,10 +14,13 @@ struct ExpectedRow {
 
 // The catalogue, in registration order.
 const ExpectedRow kCatalogue[] = {
+    {"SoundExVYX", 1, SQLITE_UTF16, SQLITE_UTF16, false},
     {"LeftVYX", 2, SQLITE_UTF16, SQLITE_UTF16, false},
     {"MidVYX", 2, SQLITE_UTF16, SQLITE_UTF16, false},
     {"MidVYX", 3, SQLITE_UTF16, SQLITE_UTF16, false},
     {"RightVYX", 2, SQLITE_UTF16, SQLITE_UTF16, false},
+    {"RemoveAccentsVYX", 1, SQLITE_UTF16, SQLITE_UTF16, false},
+    {"RemoveAccentsCaseInsensitiveVYX", 1, SQLITE_UTF16, SQLITE_UTF16, false},
 };
 
 std::vector<CreateCall> Expected(bool sqlite) {
