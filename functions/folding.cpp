@@ -15,7 +15,7 @@ namespace {
 constexpr int8_t SoundExCodeTable[26] = {0,   '1', '2', '3', 0,   '1', '2', 0,   0,   '2', '2', '4', '5',
                                          '5', 0,   '1', '2', '6', '2', '3', 0,   '1', 0,   '2', 0,   '2'};
 
-// Above any table entry: no letter has been coded yet.
+// Equals no entry of SoundExCodeTable: no letter has been coded yet.
 constexpr int kNoCode = -1;
 
 constexpr char16_t kEmptyText[] = u"";

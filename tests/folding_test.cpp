@@ -102,6 +102,19 @@ TEST_P(FoldingTest, SoundExCodesLatinLetters) {
                           });
 }
 
+// In a UTF-16 database a blob's bytes are taken as UTF-16 units as they are,
+// so a blob of odd length gives the functions an odd byte count.
+TEST_P(FoldingTest, OddTrailingByteIsLeftOut) {
+  if (GetParam().encoding != Encoding::kUtf16) GTEST_SKIP() << "needs the blob's bytes as UTF-16";
+  ExpectCases(connection, {
+                              {"hex(RemoveAccentsVYX(X'C900'))", "'4500'"},
+                              {"hex(RemoveAccentsVYX(X'C90042'))", "'4500'"},
+                              {"RemoveAccentsCaseInsensitiveVYX(X'42')", "''"},
+                              {"SoundExVYX(X'52006F0062')", "'R000'"},
+                              {"SoundExVYX(X'42')", "''"},
+                          });
+}
+
 TEST_P(FoldingTest, EmptyAndNullGiveEmptyText) {
   for (const char* function : {"RemoveAccentsVYX", "RemoveAccentsCaseInsensitiveVYX", "SoundExVYX"}) {
     const std::string f = function;
