@@ -3,4 +3,5 @@
 
 #include "functions/similarity.h"
 #include "functions/blob_files.h"
+#include "functions/folding.h"
 #include "functions/slices.h"

@@ -20,6 +20,7 @@ struct CatalogueEntry {
 template <class Host>
 constexpr CatalogueEntry<Host> FunctionCatalogue[] = {
     // name               nArg  SQLite         servers        scalar / step             final
+    {"SoundExVYX",         1, SQLITE_UTF16, SQLITE_UTF16, SoundExFunction<Host>, nullptr, nullptr},
     {"LeftVYX",            2, SQLITE_UTF16, SQLITE_UTF16, LeftFunction<Host>, nullptr, nullptr},
     {"MidVYX",             2, SQLITE_UTF16, SQLITE_UTF16, Mid2Function<Host>, nullptr, nullptr},
     {"MidVYX",             3, SQLITE_UTF16, SQLITE_UTF16, Mid3Function<Host>, nullptr, nullptr},
@@ -34,6 +35,8 @@ constexpr CatalogueEntry<Host> FunctionCatalogue[] = {
     {"SizeBlobVYX",        1, SQLITE_ANY | SQLITE_DIRECTONLY, SQLITE_ANY, SizeBlobFunction<Host>, nullptr, nullptr},
     {"DeleteBlobVYX",      1, SQLITE_UTF8 | SQLITE_DIRECTONLY, SQLITE_UTF8, DeleteBlobFunction<Host>, nullptr, nullptr},
     {"CreateDirectoryVYX", 1, SQLITE_UTF8 | SQLITE_DIRECTONLY, SQLITE_UTF8, CreateDirectoryFunction<Host>, nullptr, nullptr},
+    {"RemoveAccentsVYX",   1, SQLITE_UTF16, SQLITE_UTF16, RemoveAccentsFunction<Host>, nullptr, nullptr},
+    {"RemoveAccentsCaseInsensitiveVYX", 1, SQLITE_UTF16, SQLITE_UTF16, RemoveAccentsCaseInsensitiveFunction<Host>, nullptr, nullptr},
     {"JaroWinklerDistanceVYX", 2, SQLITE_UTF16, SQLITE_UTF16, JaroWinklerDistanceFunction<Host>, nullptr, nullptr},
     {"LevenshteinDistanceVYX", 2, SQLITE_UTF16, SQLITE_UTF16, LevenshteinDistanceFunction<Host>, nullptr, nullptr},
 };

@@ -1,13 +1,15 @@
 // The eleven exported entry points: one for SQLite, five per server host.
 // None of them reports a failure.
+#include "functions/fold_tables.h"
 #include "host/catalogue.h"
 #include "host/export.h"
 #include "host/plugin_description.h"
 
 namespace {
 
-// Start-up work run by every init path.
-void StartUp() {}
+// Start-up work run by every init path: the folding tables, filled by the
+// first call in the process only.
+void StartUp() { InitFoldTables(); }
 
 void DescribePlugin(const char** shortName, const char** version, const char** notice,
                     const char** description) {

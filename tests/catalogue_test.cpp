@@ -14,6 +14,7 @@ struct ExpectedRow {
 
 // The catalogue, in registration order.
 const ExpectedRow kCatalogue[] = {
+    {"SoundExVYX", 1, SQLITE_UTF16, SQLITE_UTF16, false},
     {"LeftVYX", 2, SQLITE_UTF16, SQLITE_UTF16, false},
     {"MidVYX", 2, SQLITE_UTF16, SQLITE_UTF16, false},
     {"MidVYX", 3, SQLITE_UTF16, SQLITE_UTF16, false},
@@ -25,6 +26,8 @@ const ExpectedRow kCatalogue[] = {
     {"SizeBlobVYX", 1, SQLITE_ANY | SQLITE_DIRECTONLY, SQLITE_ANY, false},
     {"DeleteBlobVYX", 1, SQLITE_UTF8 | SQLITE_DIRECTONLY, SQLITE_UTF8, false},
     {"CreateDirectoryVYX", 1, SQLITE_UTF8 | SQLITE_DIRECTONLY, SQLITE_UTF8, false},
+    {"RemoveAccentsVYX", 1, SQLITE_UTF16, SQLITE_UTF16, false},
+    {"RemoveAccentsCaseInsensitiveVYX", 1, SQLITE_UTF16, SQLITE_UTF16, false},
     {"JaroWinklerDistanceVYX", 2, SQLITE_UTF16, SQLITE_UTF16, false},
     {"LevenshteinDistanceVYX", 2, SQLITE_UTF16, SQLITE_UTF16, false},
 };

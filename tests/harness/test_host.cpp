@@ -71,11 +71,13 @@ std::string RenderColumn(sqlite3_stmt* stmt) {
   }
 }
 
-std::string TestConnection::Eval(const std::string& expression) {
+std::string TestConnection::Eval(const std::string& expression) { return EvalOn(db_, expression); }
+
+std::string EvalOn(sqlite3* db, const std::string& expression) {
   const std::string sql = "SELECT " + expression;
   sqlite3_stmt* stmt = nullptr;
-  if (sqlite3_prepare_v2(db_, sql.c_str(), -1, &stmt, nullptr) != SQLITE_OK) {
-    return std::string("error: ") + sqlite3_errmsg(db_);
+  if (sqlite3_prepare_v2(db, sql.c_str(), -1, &stmt, nullptr) != SQLITE_OK) {
+    return std::string("error: ") + sqlite3_errmsg(db);
   }
   std::string result;
   const int rc = sqlite3_step(stmt);
@@ -84,7 +86,7 @@ std::string TestConnection::Eval(const std::string& expression) {
   } else if (rc == SQLITE_DONE) {
     result = "no row";
   } else {
-    result = std::string("error: ") + sqlite3_errmsg(db_);
+    result = std::string("error: ") + sqlite3_errmsg(db);
   }
   sqlite3_finalize(stmt);
   return result;

@@ -51,6 +51,9 @@ class TestConnection {
 // Opens a connection with the library not yet loaded (for tests of loading).
 sqlite3* OpenDatabase(Encoding encoding);
 
+// TestConnection::Eval on any connection, e.g. one set up by hand.
+std::string EvalOn(sqlite3* db, const std::string& expression);
+
 // Renders the first column of a stepped statement as TestConnection::Eval does.
 std::string RenderColumn(sqlite3_stmt* stmt);
 
