@@ -262,12 +262,13 @@ std::string RowsPerSecond(double rows, double seconds) {
 
 // Runs each comparison runs times, the library's query and the built-in's in
 // turn, and prints one table line per comparison with the medians.
-void CompareWithBuiltins(sqlite3* db, int rows, int runs) {
+void CompareWithBuiltins(sqlite3* db, int rows, int runs, const char* only) {
   std::printf("\n%d rows, median of %d alternating runs per query; rows/s in millions;\n", rows, runs);
   std::printf("cost ratio = library time / built-in time (above 1: the library is slower).\n\n");
   std::printf("| VYX function | rows/s | SQLite built-in | rows/s | cost ratio |\n");
   std::printf("|---|---:|---|---:|---:|\n");
   for (const Comparison& c : kComparisons) {
+    if (only != nullptr && std::strstr(c.function, only) == nullptr) continue;
     Query mine = Prepare(db, c.query);
     Query theirs = Prepare(db, c.builtinQuery);
     std::vector<double> mineTimes;
@@ -454,7 +455,9 @@ void MeasureSimilarity(sqlite3* db, int runs) {
 }
 
 int Usage(const char* program) {
-  std::fprintf(stderr, "usage: %s [--library PATH] [--rows N] [--runs N]\n", program);
+  std::fprintf(stderr, "usage: %s [--library PATH] [--rows N] [--runs N] [--only TEXT] [--utf16]\n", program);
+  std::fprintf(stderr, "  --only TEXT: only the comparisons whose function contains TEXT (for profiling)\n");
+  std::fprintf(stderr, "  --utf16: keep the texts in a UTF-16 database instead of a UTF-8 one\n");
   return 2;
 }
 
@@ -464,8 +467,14 @@ int main(int argc, char** argv) {
   const char* library = VYX_LIBRARY_PATH;
   int rows = 1000000;
   int runs = 5;
+  const char* only = nullptr;
+  bool utf16 = false;
   for (int i = 1; i < argc; ++i) {
     const std::string arg = argv[i];
+    if (arg == "--utf16") {
+      utf16 = true;
+      continue;
+    }
     if (i + 1 >= argc) return Usage(argv[0]);
     if (arg == "--library") {
       library = argv[++i];
@@ -473,6 +482,8 @@ int main(int argc, char** argv) {
       rows = std::atoi(argv[++i]);
     } else if (arg == "--runs") {
       runs = std::atoi(argv[++i]);
+    } else if (arg == "--only") {
+      only = argv[++i];
     } else {
       return Usage(argv[0]);
     }
@@ -481,22 +492,26 @@ int main(int argc, char** argv) {
 
   sqlite3* db = nullptr;
   if (sqlite3_open(":memory:", &db) != SQLITE_OK) Fail(db, "open");
+  if (utf16) Exec(db, "PRAGMA encoding = 'UTF-16le'");
   sqlite3_enable_load_extension(db, 1);
   char* error = nullptr;
   if (sqlite3_load_extension(db, library, nullptr, &error) != SQLITE_OK) {
     std::fprintf(stderr, "cannot load %s: %s\n", library, error != nullptr ? error : "");
     return 1;
   }
-  std::printf("VYX benchmark: %s, SQLite %s\n", library, sqlite3_libversion());
+  std::printf("VYX benchmark: %s, SQLite %s, %s database\n", library, sqlite3_libversion(),
+              utf16 ? "UTF-16" : "UTF-8");
 
-  CompareDigests(runs);
-  MeasureSimilarity(db, runs);
+  if (only == nullptr) {
+    CompareDigests(runs);
+    MeasureSimilarity(db, runs);
+  }
 
   std::fflush(stdout);
   const Clock::time_point start = Clock::now();
   FillTables(db, rows);
   std::fprintf(stderr, "filled %d rows in %.1f s\n", rows, SecondsSince(start));
-  CompareWithBuiltins(db, rows, runs);
+  CompareWithBuiltins(db, rows, runs, only);
   sqlite3_close(db);
   return 0;
 }
