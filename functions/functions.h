@@ -1,4 +1,6 @@
 // Every SQL function callback of the library, one header per family.
 #pragma once
 
+#include "functions/fields.h"
+#include "functions/nth_field.h"
 #include "functions/slices.h"

@@ -24,6 +24,12 @@ constexpr CatalogueEntry<Host> FunctionCatalogue[] = {
     {"MidVYX",             2, SQLITE_UTF16, SQLITE_UTF16, Mid2Function<Host>, nullptr, nullptr},
     {"MidVYX",             3, SQLITE_UTF16, SQLITE_UTF16, Mid3Function<Host>, nullptr, nullptr},
     {"RightVYX",           2, SQLITE_UTF16, SQLITE_UTF16, RightFunction<Host>, nullptr, nullptr},
+    {"CountFieldsVYX",     2, SQLITE_UTF8,  SQLITE_UTF8,  CountFields8Function<Host>, nullptr, nullptr},
+    {"CountFieldsVYX",     2, SQLITE_UTF16, SQLITE_UTF16, CountFields16Function<Host>, nullptr, nullptr},
+    {"NthFieldVYX",        3, SQLITE_UTF8,  SQLITE_UTF8,  NthFieldFunction<Host>, nullptr, nullptr},
+    {"NthFieldRevVYX",     3, SQLITE_UTF8,  SQLITE_UTF8,  NthFieldRevFunction<Host>, nullptr, nullptr},
+    {"InstrVYX",           2, SQLITE_UTF8,  SQLITE_UTF8,  InstrFunction<Host>, nullptr, nullptr},
+    {"InstrRevVYX",        2, SQLITE_UTF8,  SQLITE_UTF8,  InstrRevFunction<Host>, nullptr, nullptr},
 };
 
 // Registers every row on db through Host. Results of the create calls are

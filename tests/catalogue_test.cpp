@@ -18,6 +18,12 @@ const ExpectedRow kCatalogue[] = {
     {"MidVYX", 2, SQLITE_UTF16, SQLITE_UTF16, false},
     {"MidVYX", 3, SQLITE_UTF16, SQLITE_UTF16, false},
     {"RightVYX", 2, SQLITE_UTF16, SQLITE_UTF16, false},
+    {"CountFieldsVYX", 2, SQLITE_UTF8, SQLITE_UTF8, false},
+    {"CountFieldsVYX", 2, SQLITE_UTF16, SQLITE_UTF16, false},
+    {"NthFieldVYX", 3, SQLITE_UTF8, SQLITE_UTF8, false},
+    {"NthFieldRevVYX", 3, SQLITE_UTF8, SQLITE_UTF8, false},
+    {"InstrVYX", 2, SQLITE_UTF8, SQLITE_UTF8, false},
+    {"InstrRevVYX", 2, SQLITE_UTF8, SQLITE_UTF8, false},
 };
 
 std::vector<CreateCall> Expected(bool sqlite) {
