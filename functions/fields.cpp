@@ -19,7 +19,9 @@ void CountFields(typename Host::Context* context, typename Host::Value** argv) {
     return;
   }
   const Unit* separator = Read(argv[1]);
-  Host::result_int(context, separator[0] == 0 ? 1 : 1 + CountOccurrences(text, separator));
+  // 64 bits: a text of 2^31 - 1 one-unit separators has one field more than
+  // a 32-bit int holds.
+  Host::result_int64(context, separator[0] == 0 ? 1 : 1 + CountOccurrences(text, separator));
 }
 
 // Reads the text and the searched text as UTF-16; false, with the empty TEXT
@@ -74,7 +76,7 @@ void InstrRevFunction(typename Host::Context* context, int, typename Host::Value
   if (!ReadInstrArguments<Host>(context, argv, &text, &searched)) return;
   OccurrenceScan<char16_t> scan = StartScan(text, searched);
   const char16_t* last = nullptr;
-  for (const char16_t* found; (found = NextOccurrence(&scan)) != nullptr;) last = found;
+  while (const char16_t* found = NextOccurrence(&scan)) last = found;
   ResultPosition<Host>(context, text, last);
 }
 

@@ -76,7 +76,7 @@ template <class Host>
 void NthFieldRevFunction(typename Host::Context* context, int, typename Host::Value** argv) {
   NthFieldArguments args;
   if (!ReadArguments<Host>(context, argv, &args)) return;
-  const int64_t fields = 1 + static_cast<int64_t>(CountOccurrences(args.text, args.separator));
+  const int64_t fields = 1 + CountOccurrences(args.text, args.separator);
   const int64_t k = fields - args.n + 1;
   if (k < 1) {
     ResultEmptyText<Host>(context);

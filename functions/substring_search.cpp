@@ -34,9 +34,9 @@ const Unit* Next(OccurrenceScan<Unit>* scan) {
 }
 
 template <class Unit>
-int Count(const Unit* text, const Unit* separator) {
+int64_t Count(const Unit* text, const Unit* separator) {
   OccurrenceScan<Unit> scan = Start(text, separator);
-  int count = 0;
+  int64_t count = 0;
   while (Next(&scan) != nullptr) ++count;
   return count;
 }
@@ -56,5 +56,5 @@ OccurrenceScan<char16_t> StartScan(const char16_t* text, const char16_t* separat
 const char* NextOccurrence(OccurrenceScan<char>* scan) { return Next(scan); }
 const char16_t* NextOccurrence(OccurrenceScan<char16_t>* scan) { return Next(scan); }
 
-int CountOccurrences(const char* text, const char* separator) { return Count(text, separator); }
-int CountOccurrences(const char16_t* text, const char16_t* separator) { return Count(text, separator); }
+int64_t CountOccurrences(const char* text, const char* separator) { return Count(text, separator); }
+int64_t CountOccurrences(const char16_t* text, const char16_t* separator) { return Count(text, separator); }

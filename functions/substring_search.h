@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 
 // Returns a pointer to the first unit of the first occurrence of needle in
 // haystack, or null when there is none. An empty needle is found at the start
@@ -32,5 +33,5 @@ const char* NextOccurrence(OccurrenceScan<char>* scan);
 const char16_t* NextOccurrence(OccurrenceScan<char16_t>* scan);
 
 // The number of occurrences the scan meets in the whole text.
-int CountOccurrences(const char* text, const char* separator);
-int CountOccurrences(const char16_t* text, const char16_t* separator);
+int64_t CountOccurrences(const char* text, const char* separator);
+int64_t CountOccurrences(const char16_t* text, const char16_t* separator);
