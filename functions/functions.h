@@ -4,4 +4,6 @@
 #include "functions/similarity.h"
 #include "functions/blob_files.h"
 #include "functions/folding.h"
+#include "functions/fields.h"
+#include "functions/nth_field.h"
 #include "functions/slices.h"

@@ -37,6 +37,12 @@ constexpr CatalogueEntry<Host> FunctionCatalogue[] = {
     {"CreateDirectoryVYX", 1, SQLITE_UTF8 | SQLITE_DIRECTONLY, SQLITE_UTF8, CreateDirectoryFunction<Host>, nullptr, nullptr},
     {"RemoveAccentsVYX",   1, SQLITE_UTF16, SQLITE_UTF16, RemoveAccentsFunction<Host>, nullptr, nullptr},
     {"RemoveAccentsCaseInsensitiveVYX", 1, SQLITE_UTF16, SQLITE_UTF16, RemoveAccentsCaseInsensitiveFunction<Host>, nullptr, nullptr},
+    {"CountFieldsVYX",     2, SQLITE_UTF8,  SQLITE_UTF8,  CountFields8Function<Host>, nullptr, nullptr},
+    {"CountFieldsVYX",     2, SQLITE_UTF16, SQLITE_UTF16, CountFields16Function<Host>, nullptr, nullptr},
+    {"NthFieldVYX",        3, SQLITE_UTF8,  SQLITE_UTF8,  NthFieldFunction<Host>, nullptr, nullptr},
+    {"NthFieldRevVYX",     3, SQLITE_UTF8,  SQLITE_UTF8,  NthFieldRevFunction<Host>, nullptr, nullptr},
+    {"InstrVYX",           2, SQLITE_UTF8,  SQLITE_UTF8,  InstrFunction<Host>, nullptr, nullptr},
+    {"InstrRevVYX",        2, SQLITE_UTF8,  SQLITE_UTF8,  InstrRevFunction<Host>, nullptr, nullptr},
     {"JaroWinklerDistanceVYX", 2, SQLITE_UTF16, SQLITE_UTF16, JaroWinklerDistanceFunction<Host>, nullptr, nullptr},
     {"LevenshteinDistanceVYX", 2, SQLITE_UTF16, SQLITE_UTF16, LevenshteinDistanceFunction<Host>, nullptr, nullptr},
 };

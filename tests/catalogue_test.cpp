@@ -28,6 +28,12 @@ const ExpectedRow kCatalogue[] = {
     {"CreateDirectoryVYX", 1, SQLITE_UTF8 | SQLITE_DIRECTONLY, SQLITE_UTF8, false},
     {"RemoveAccentsVYX", 1, SQLITE_UTF16, SQLITE_UTF16, false},
     {"RemoveAccentsCaseInsensitiveVYX", 1, SQLITE_UTF16, SQLITE_UTF16, false},
+    {"CountFieldsVYX", 2, SQLITE_UTF8, SQLITE_UTF8, false},
+    {"CountFieldsVYX", 2, SQLITE_UTF16, SQLITE_UTF16, false},
+    {"NthFieldVYX", 3, SQLITE_UTF8, SQLITE_UTF8, false},
+    {"NthFieldRevVYX", 3, SQLITE_UTF8, SQLITE_UTF8, false},
+    {"InstrVYX", 2, SQLITE_UTF8, SQLITE_UTF8, false},
+    {"InstrRevVYX", 2, SQLITE_UTF8, SQLITE_UTF8, false},
     {"JaroWinklerDistanceVYX", 2, SQLITE_UTF16, SQLITE_UTF16, false},
     {"LevenshteinDistanceVYX", 2, SQLITE_UTF16, SQLITE_UTF16, false},
 };
