@@ -2,3 +2,6 @@
 #pragma once
 
 #include "functions/slices.h"
+#include "functions/maths.h"
+#include "functions/geo_distance.h"
+#include "functions/running_totals.h"
