@@ -7,40 +7,6 @@
 
 namespace {
 
-using Unary = double (*)(double);
-using Binary = double (*)(double, double);
-
-template <class Host, Unary operation>
-void ApplyUnary(typename Host::Context* context, int, typename Host::Value** argv) {
-  Host::result_double(context, operation(Host::value_double(argv[0])));
-}
-
-// The first argument is read before the second.
-template <class Host, Binary operation>
-void ApplyBinary(typename Host::Context* context, int, typename Host::Value** argv) {
-  const double a = Host::value_double(argv[0]);
-  const double b = Host::value_double(argv[1]);
-  Host::result_double(context, operation(a, b));
-}
-
-double Log(double a) { return std::log(a); }
-double Log10(double a) { return std::log10(a); }
-double Sqrt(double a) { return std::sqrt(a); }
-double Pow(double a, double b) { return std::pow(a, b); }
-double Exp(double a) { return std::exp(a); }
-double Floor(double a) { return std::floor(a); }
-double Ceil(double a) { return std::ceil(a); }
-double Sin(double a) { return std::sin(a); }
-double ASin(double a) { return std::asin(a); }
-double SinH(double a) { return std::sinh(a); }
-double Tan(double a) { return std::tan(a); }
-double ATan(double a) { return std::atan(a); }
-double ATan2(double y, double x) { return std::atan2(y, x); }
-double TanH(double a) { return std::tanh(a); }
-double Cos(double a) { return std::cos(a); }
-double ACos(double a) { return std::acos(a); }
-double CosH(double a) { return std::cosh(a); }
-
 // Toward zero by an ordered comparison: -0.0 and NaN take the floor, so -0.5
 // gives -0.0 and -0.0 stays -0.0.
 double Trunc(double a) { return a < 0.0 ? std::ceil(a) : std::floor(a); }
@@ -52,30 +18,42 @@ double Round(double a) { return std::floor(a + 0.5); }
 
 }  // namespace
 
-// Binds Callback<Host> to the shared shape over operation, for every host.
-#define VYX_MATHS_FUNCTION(Callback, Shape, operation)                                     \
-  template <class Host>                                                                   \
-  void Callback(typename Host::Context* context, int argc, typename Host::Value** argv) { \
-    Shape<Host, operation>(context, argc, argv);                                          \
-  }                                                                                       \
+// Defines Callback<Host> as: a = the first argument as a double, set the
+// value of expression; and binds it to every host.
+#define VYX_MATHS_UNARY(Callback, expression)                                          \
+  template <class Host>                                                               \
+  void Callback(typename Host::Context* context, int, typename Host::Value** argv) { \
+    const double a = Host::value_double(argv[0]);                                     \
+    Host::result_double(context, expression);                                         \
+  }                                                                                   \
   VYX_INSTANTIATE_SCALAR(Callback)
 
-VYX_MATHS_FUNCTION(LogFunction, ApplyUnary, Log);
-VYX_MATHS_FUNCTION(Log10Function, ApplyUnary, Log10);
-VYX_MATHS_FUNCTION(SqrtFunction, ApplyUnary, Sqrt);
-VYX_MATHS_FUNCTION(PowFunction, ApplyBinary, Pow);
-VYX_MATHS_FUNCTION(ExpFunction, ApplyUnary, Exp);
-VYX_MATHS_FUNCTION(TruncFunction, ApplyUnary, Trunc);
-VYX_MATHS_FUNCTION(RoundFunction, ApplyUnary, Round);
-VYX_MATHS_FUNCTION(FloorFunction, ApplyUnary, Floor);
-VYX_MATHS_FUNCTION(CeilFunction, ApplyUnary, Ceil);
-VYX_MATHS_FUNCTION(SinFunction, ApplyUnary, Sin);
-VYX_MATHS_FUNCTION(ASinFunction, ApplyUnary, ASin);
-VYX_MATHS_FUNCTION(SinHFunction, ApplyUnary, SinH);
-VYX_MATHS_FUNCTION(TanFunction, ApplyUnary, Tan);
-VYX_MATHS_FUNCTION(ATanFunction, ApplyUnary, ATan);
-VYX_MATHS_FUNCTION(ATan2Function, ApplyBinary, ATan2);
-VYX_MATHS_FUNCTION(TanHFunction, ApplyUnary, TanH);
-VYX_MATHS_FUNCTION(CosFunction, ApplyUnary, Cos);
-VYX_MATHS_FUNCTION(ACosFunction, ApplyUnary, ACos);
-VYX_MATHS_FUNCTION(CosHFunction, ApplyUnary, CosH);
+// The same with b = the second argument, read after the first.
+#define VYX_MATHS_BINARY(Callback, expression)                                         \
+  template <class Host>                                                               \
+  void Callback(typename Host::Context* context, int, typename Host::Value** argv) { \
+    const double a = Host::value_double(argv[0]);                                     \
+    const double b = Host::value_double(argv[1]);                                     \
+    Host::result_double(context, expression);                                         \
+  }                                                                                   \
+  VYX_INSTANTIATE_SCALAR(Callback)
+
+VYX_MATHS_UNARY(LogFunction, std::log(a));
+VYX_MATHS_UNARY(Log10Function, std::log10(a));
+VYX_MATHS_UNARY(SqrtFunction, std::sqrt(a));
+VYX_MATHS_BINARY(PowFunction, std::pow(a, b));
+VYX_MATHS_UNARY(ExpFunction, std::exp(a));
+VYX_MATHS_UNARY(TruncFunction, Trunc(a));
+VYX_MATHS_UNARY(RoundFunction, Round(a));
+VYX_MATHS_UNARY(FloorFunction, std::floor(a));
+VYX_MATHS_UNARY(CeilFunction, std::ceil(a));
+VYX_MATHS_UNARY(SinFunction, std::sin(a));
+VYX_MATHS_UNARY(ASinFunction, std::asin(a));
+VYX_MATHS_UNARY(SinHFunction, std::sinh(a));
+VYX_MATHS_UNARY(TanFunction, std::tan(a));
+VYX_MATHS_UNARY(ATanFunction, std::atan(a));
+VYX_MATHS_BINARY(ATan2Function, std::atan2(a, b));  // a is y, b is x
+VYX_MATHS_UNARY(TanHFunction, std::tanh(a));
+VYX_MATHS_UNARY(CosFunction, std::cos(a));
+VYX_MATHS_UNARY(ACosFunction, std::acos(a));
+VYX_MATHS_UNARY(CosHFunction, std::cosh(a));

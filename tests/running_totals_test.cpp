@@ -76,7 +76,8 @@ TEST_P(RunningTotalsTest, InfinitiesAndNaNStayUntilReset) {
 }
 
 TEST_P(RunningTotalsTest, EachRowSeesTheTotalIncludingItsOwnValue) {
-  const std::string query = "(SELECT group_concat(SumVYX(x), ' ') FROM (SELECT 1 AS x UNION ALL SELECT 2 UNION ALL SELECT 3))";
+  const std::string query =
+      "(SELECT group_concat(SumVYX(x), ' ') FROM (SELECT 1 AS x UNION ALL SELECT 2 UNION ALL SELECT 3))";
   ExpectCases(connection, {
                               {"ResetSumVYX()", "NULL"},
                               {query, "'1.0 3.0 6.0'"},
@@ -135,7 +136,9 @@ TEST(RunningTotals, NoUpdateIsLostAcrossThreads) {
     });
   }
   for (std::thread& thread : threads) thread.join();
-  for (const std::string& result : results) EXPECT_EQ(result, std::to_string(kCalls) + " " + std::to_string(kDoublings));
+  for (const std::string& result : results) {
+    EXPECT_EQ(result, std::to_string(kCalls) + " " + std::to_string(kDoublings));
+  }
   EXPECT_EQ(connections[1]->Eval("SumVYX(0)"), std::to_string(kThreads * kCalls));
   EXPECT_EQ(connections[2]->Eval("ProductVYX(1) = PowVYX(2, " + std::to_string(kThreads * kDoublings) + ")"), "1");
 }
