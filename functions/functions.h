@@ -7,3 +7,6 @@
 #include "functions/fields.h"
 #include "functions/nth_field.h"
 #include "functions/slices.h"
+#include "functions/maths.h"
+#include "functions/geo_distance.h"
+#include "functions/running_totals.h"
