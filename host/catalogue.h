@@ -24,6 +24,9 @@ constexpr CatalogueEntry<Host> FunctionCatalogue[] = {
     {"MidVYX",             2, SQLITE_UTF16, SQLITE_UTF16, Mid2Function<Host>, nullptr, nullptr},
     {"MidVYX",             3, SQLITE_UTF16, SQLITE_UTF16, Mid3Function<Host>, nullptr, nullptr},
     {"RightVYX",           2, SQLITE_UTF16, SQLITE_UTF16, RightFunction<Host>, nullptr, nullptr},
+    {"regexp",             2, SQLITE_UTF8,  SQLITE_UTF8,  RegexpFunction<Host>, nullptr, nullptr},
+    {"SetRegExCompileOptionsVYX", 1, SQLITE_UTF8, SQLITE_UTF8, SetRegExCompileOptionsFunction<Host>, nullptr, nullptr},
+    {"SetRegExExecuteOptionsVYX", 1, SQLITE_UTF8, SQLITE_UTF8, SetRegExExecuteOptionsFunction<Host>, nullptr, nullptr},
 };
 
 // Registers every row on db through Host. Results of the create calls are

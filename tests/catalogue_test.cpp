@@ -18,6 +18,9 @@ const ExpectedRow kCatalogue[] = {
     {"MidVYX", 2, SQLITE_UTF16, SQLITE_UTF16, false},
     {"MidVYX", 3, SQLITE_UTF16, SQLITE_UTF16, false},
     {"RightVYX", 2, SQLITE_UTF16, SQLITE_UTF16, false},
+    {"regexp", 2, SQLITE_UTF8, SQLITE_UTF8, false},
+    {"SetRegExCompileOptionsVYX", 1, SQLITE_UTF8, SQLITE_UTF8, false},
+    {"SetRegExExecuteOptionsVYX", 1, SQLITE_UTF8, SQLITE_UTF8, false},
 };
 
 std::vector<CreateCall> Expected(bool sqlite) {
