@@ -34,6 +34,29 @@ unsigned long RecursionLimitFor(size_t stackBytes) {
   return levels < kDefaultRecursionLimit ? static_cast<unsigned long>(levels) : kDefaultRecursionLimit;
 }
 
+// The compiler recurses once per nested group, up to 250 deep, which on a
+// small thread stack is more than there is: PCRE asks this guard at every
+// level and refuses the pattern (so "regexp" gives 0) when it answers
+// non-zero. A guard someone installed before us is still asked first.
+int (*gPreviousStackGuard)(void) = nullptr;
+
+int CompileStackGuard() {
+  if (gPreviousStackGuard != nullptr && gPreviousStackGuard() != 0) return 1;
+  const size_t stackBytes = StackBytesRemaining();
+  return stackBytes != kStackUnknown && stackBytes <= kStackReserveBytes ? 1 : 0;
+}
+
+// The hook is PCRE's, shared by the whole process: set it when the library
+// is loaded and give it back before the library's code is unmapped.
+__attribute__((constructor)) void InstallCompileStackGuard() {
+  gPreviousStackGuard = pcre_stack_guard;
+  pcre_stack_guard = CompileStackGuard;
+}
+
+__attribute__((destructor)) void RemoveCompileStackGuard() {
+  if (pcre_stack_guard == CompileStackGuard) pcre_stack_guard = gPreviousStackGuard;
+}
+
 }  // namespace
 
 template <class Host>

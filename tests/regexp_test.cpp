@@ -10,14 +10,15 @@ namespace {
 
 // The option words are shared by the whole process: every case starts and
 // ends with the initial ones, also when the binary runs all cases at once.
+void ResetOptionWords(TestConnection& connection) {
+  ASSERT_EQ(connection.Eval("SetRegExCompileOptionsVYX(2560)"), "NULL");
+  ASSERT_EQ(connection.Eval("SetRegExExecuteOptionsVYX(0)"), "NULL");
+}
+
 class RegexpTest : public HostTest {
  protected:
-  void SetUp() override { ResetOptionWords(); }
-  void TearDown() override { ResetOptionWords(); }
-  void ResetOptionWords() {
-    ASSERT_EQ(connection.Eval("SetRegExCompileOptionsVYX(2560)"), "NULL");
-    ASSERT_EQ(connection.Eval("SetRegExExecuteOptionsVYX(0)"), "NULL");
-  }
+  void SetUp() override { ResetOptionWords(connection); }
+  void TearDown() override { ResetOptionWords(connection); }
 };
 
 TEST_P(RegexpTest, MatchesWithTheInitialOptions) {
@@ -60,18 +61,23 @@ TEST_P(RegexpTest, FailuresGiveZeroAndNoError) {
                           });
 }
 
-TEST_P(RegexpTest, SubjectThatIsNotUtf8NeverMatchesInUtf8Mode) {
-  // In a UTF-16 database the host reads a blob as UTF-16 and converts it,
-  // so only a UTF-8 database hands the bytes to the matcher unchanged.
-  if (GetParam().encoding != Encoding::kUtf8) GTEST_SKIP();
-  ExpectCases(connection, {
-                              {"regexp('', X'FFFE')", "0"},
-                              {"regexp('.', X'FFFE')", "0"},
-                              {"regexp('b', X'61C3')", "0"},
-                              {"regexp('b', X'6162')", "1"},
-                          });
-  connection.Eval("SetRegExCompileOptionsVYX(512)");
-  ExpectCases(connection, {{"regexp('', X'FFFE')", "1"}, {"regexp('\\xFF', X'FFFE')", "1"}});
+// Only a UTF-8 database hands a blob's bytes to the matcher unchanged: a
+// UTF-16 one reads them as UTF-16 and converts them.
+TEST(RegexpUtf8DatabaseTest, SubjectThatIsNotUtf8NeverMatchesInUtf8Mode) {
+  for (HostKind host : {HostKind::kSqlite, HostKind::kCubeSql, HostKind::kRsql}) {
+    TestConnection connection({host, Encoding::kUtf8});
+    ResetOptionWords(connection);
+    ExpectCases(connection, {
+                                {"regexp('', X'FFFE')", "0"},
+                                {"regexp('.', X'FFFE')", "0"},
+                                {"regexp('b', X'61C3')", "0"},
+                                {"regexp('b', X'6162')", "1"},
+                                {"SetRegExCompileOptionsVYX(512)", "NULL"},  // lazy, bytes
+                                {"regexp('', X'FFFE')", "1"},
+                                {"regexp('\\xFF', X'FFFE')", "1"},
+                            });
+    ResetOptionWords(connection);
+  }
 }
 
 TEST_P(RegexpTest, CompileOptionWordChangesEveryLaterCall) {
@@ -141,6 +147,16 @@ void RunOnThreadWithStack(size_t stackBytes, const std::function<void()>& body) 
 // n units of 'a'.
 std::string RunOfA(int n) { return "replace(hex(zeroblob(" + std::to_string(n / 2) + ")), '0', 'a')"; }
 
+// Groups nested 250 deep, the most the compiler accepts, around 'a'.
+std::vector<std::string> DeeplyNestedPatterns() {
+  std::vector<std::string> patterns;
+  for (const char* open : {"(", "(?:", "(?<=", "(?>"}) {
+    patterns.push_back("replace(hex(zeroblob(125)), '0', '" + std::string(open) +
+                       "') || 'a' || replace(hex(zeroblob(125)), '0', ')')");
+  }
+  return patterns;
+}
+
 // Guards against a stack overflow: the matcher recurses once or more per
 // subject unit, and this pattern over 100,000 units once killed the process.
 void ExpectDeepMatchesSurvive(TestConnection& connection) {
@@ -161,10 +177,17 @@ TEST_P(RegexpTest, DeepBacktrackingNeverOverflowsASmallThreadStack) {
   RunOnThreadWithStack(256 * 1024, [this] {
     ExpectDeepMatchesSurvive(connection);
     ExpectCases(connection, {{"regexp('(a|b)*c', 'abbac')", "1"}, {"regexp('(a|b)*?c', 'abbax')", "0"}});
+    for (const std::string& pattern : DeeplyNestedPatterns()) {
+      const std::string answer = connection.Eval("regexp(" + pattern + ", 'a')");
+      EXPECT_TRUE(answer == "0" || answer == "1") << pattern << " gave " << answer;
+    }
   });
 }
 
 TEST_P(RegexpTest, OrdinaryBacktrackingIsNotCutShort) {
+  for (const std::string& pattern : DeeplyNestedPatterns()) {
+    ExpectCases(connection, {{"regexp(" + pattern + ", 'a')", "1"}});
+  }
   // Greedy in lazy mode: about one and a half matcher levels per unit.
   ExpectCases(connection, {
                               {"regexp('(a|b)*?c', " + RunOfA(4000) + " || 'c')", "1"},
