@@ -18,6 +18,8 @@ constexpr unsigned long kDefaultRecursionLimit = 10000000;
 constexpr size_t kStackReserveBytes = 32 * 1024;
 // Assumed when the thread's stack bounds cannot be read.
 constexpr size_t kAssumedStackBytes = 128 * 1024;
+// Used should PCRE not report its matcher frame size.
+constexpr size_t kFallbackFrameBytes = 1024;
 constexpr int kOffsetVectorSize = 51;  // the whole match and 16 groups
 
 // Returns how deep PCRE's matcher may recurse in stackBytes of stack.
@@ -28,7 +30,7 @@ constexpr int kOffsetVectorSize = 51;  // the whole match and 16 groups
 unsigned long RecursionLimitFor(size_t stackBytes) {
   // PCRE's documented probe: minus the size of one matcher frame.
   const int probe = pcre_exec(nullptr, nullptr, nullptr, -999, -999, 0, nullptr, 0);
-  const size_t frameBytes = probe < 0 ? static_cast<size_t>(-static_cast<long>(probe)) : 1024;
+  const size_t frameBytes = probe < 0 ? static_cast<size_t>(-static_cast<long>(probe)) : kFallbackFrameBytes;
   if (stackBytes <= kStackReserveBytes) return 0;
   const size_t levels = (stackBytes - kStackReserveBytes) / frameBytes;
   return levels < kDefaultRecursionLimit ? static_cast<unsigned long>(levels) : kDefaultRecursionLimit;
