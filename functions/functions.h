@@ -6,6 +6,7 @@
 #include "functions/folding.h"
 #include "functions/fields.h"
 #include "functions/nth_field.h"
+#include "functions/regexp.h"
 #include "functions/slices.h"
 #include "functions/maths.h"
 #include "functions/geo_distance.h"
