@@ -6,6 +6,7 @@ set -eu
 PACKAGES="
   cmake g++ make pkg-config binutils python3
   libsqlite3-dev sqlite3
+  libpcre3-dev
   libgtest-dev libgmock-dev
   clang-14 libclang-rt-14-dev
   zlib1g-dev libssl-dev
