@@ -3,3 +3,5 @@
 
 #include "functions/similarity.h"
 #include "functions/slices.h"
+#include "functions/system_info.h"
+#include "functions/uuid.h"

@@ -8,6 +8,7 @@ PACKAGES="
   libsqlite3-dev sqlite3
   libgtest-dev libgmock-dev
   clang-14 libclang-rt-14-dev
+  uuid-dev
 "
 
 missing=""

@@ -14,10 +14,16 @@ struct ExpectedRow {
 
 // The catalogue, in registration order.
 const ExpectedRow kCatalogue[] = {
+    {"UserNameVYX", 0, SQLITE_ANY, SQLITE_ANY, false},
+    {"ComputerNameVYX", 0, SQLITE_ANY, SQLITE_ANY, false},
+    {"VersionVYX", 0, SQLITE_ANY, SQLITE_ANY, false},
     {"LeftVYX", 2, SQLITE_UTF16, SQLITE_UTF16, false},
     {"MidVYX", 2, SQLITE_UTF16, SQLITE_UTF16, false},
     {"MidVYX", 3, SQLITE_UTF16, SQLITE_UTF16, false},
     {"RightVYX", 2, SQLITE_UTF16, SQLITE_UTF16, false},
+    {"UUIDFormattedVYX", 0, SQLITE_ANY, SQLITE_ANY, false},
+    {"UUIDHexVYX", 0, SQLITE_ANY, SQLITE_ANY, false},
+    {"UUIDRawVYX", 0, SQLITE_ANY, SQLITE_ANY, false},
     {"JaroWinklerDistanceVYX", 2, SQLITE_UTF16, SQLITE_UTF16, false},
     {"LevenshteinDistanceVYX", 2, SQLITE_UTF16, SQLITE_UTF16, false},
 };
