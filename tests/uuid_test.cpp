@@ -1,26 +1,41 @@
 // UUIDFormattedVYX, UUIDHexVYX and UUIDRawVYX with the platform's generator
 // on every host: the shapes of the three forms, and fresh random (version 4)
 // UUIDs on every call.
-#include <regex>
+#include <cstring>
 #include <set>
 
 #include "harness/test_host.h"
 
 namespace {
 
+// shape spells the text: 'H' stands for an upper-case hexadecimal digit, 'V'
+// for a variant digit (8, 9, A or B); any other character stands for itself.
+bool HasShape(const std::string& text, const std::string& shape) {
+  if (text.size() != shape.size()) return false;
+  for (size_t i = 0; i < text.size(); ++i) {
+    const char c = text[i];
+    const bool ok = shape[i] == 'H'   ? c != '\0' && std::strchr("0123456789ABCDEF", c) != nullptr
+                    : shape[i] == 'V' ? c != '\0' && std::strchr("89AB", c) != nullptr
+                                      : c == shape[i];
+    if (!ok) return false;
+  }
+  return true;
+}
+
 class UuidTest : public HostTest {};
 
 TEST_P(UuidTest, FormsHaveTheirShapes) {
-  const std::regex formatted("'\\{[0-9A-F]{8}-[0-9A-F]{4}-4[0-9A-F]{3}-[89AB][0-9A-F]{3}-[0-9A-F]{12}\\}'");
-  const std::regex hex("'[0-9A-F]{12}4[0-9A-F]{3}[89AB][0-9A-F]{15}'");
-  const std::regex raw("X'[0-9A-F]{32}'");
+  // Version 4, variant 10xx, from the platform's generator.
+  const std::string formatted = "'{HHHHHHHH-HHHH-4HHH-VHHH-HHHHHHHHHHHH}'";
+  const std::string hex = "'HHHHHHHHHHHH4HHHVHHHHHHHHHHHHHHH'";
+  const std::string raw = "X'HHHHHHHHHHHH4HHHVHHHHHHHHHHHHHHH'";
   for (int i = 0; i < 20; ++i) {
     const std::string f = connection.Eval("UUIDFormattedVYX()");
     const std::string h = connection.Eval("UUIDHexVYX()");
     const std::string r = connection.Eval("UUIDRawVYX()");
-    EXPECT_TRUE(std::regex_match(f, formatted)) << f;
-    EXPECT_TRUE(std::regex_match(h, hex)) << h;
-    EXPECT_TRUE(std::regex_match(r, raw)) << r;
+    EXPECT_TRUE(HasShape(f, formatted)) << f;
+    EXPECT_TRUE(HasShape(h, hex)) << h;
+    EXPECT_TRUE(HasShape(r, raw)) << r;
   }
   ExpectCases(connection, {
                               {"typeof(UUIDFormattedVYX()) || length(UUIDFormattedVYX())", "'text38'"},
