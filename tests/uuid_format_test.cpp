@@ -18,24 +18,29 @@ void SetGenerator(const unsigned char bytes[16], int status) {
 class UuidFormatTest : public HostTest {};
 
 TEST_P(UuidFormatTest, BytesArePrintedInStorageOrder) {
-  const unsigned char bytes[16] = {0x00, 0x11, 0x22, 0x33, 0x44, 0x55, 0x66, 0x77,
-                                   0x88, 0x99, 0xAA, 0xBB, 0xCC, 0xDD, 0xEE, 0xFF};
-  SetGenerator(bytes, 0);
-  ExpectCases(connection, {
-                              // Not {33221100-5544-7766-...}: no field is read as a number.
-                              {"UUIDFormattedVYX()", "'{00112233-4455-6677-8899-AABBCCDDEEFF}'"},
-                              {"UUIDHexVYX()", "'00112233445566778899AABBCCDDEEFF'"},
-                              {"UUIDRawVYX()", "X'00112233445566778899AABBCCDDEEFF'"},
-                              {"typeof(UUIDRawVYX())", "'blob'"},
-                          });
-  const unsigned char other[16] = {0xFE, 0xDC, 0xBA, 0x98, 0x76, 0x54, 0x32, 0x10,
-                                   0x0F, 0xF0, 0x01, 0x10, 0xA5, 0x5A, 0x00, 0x09};
-  SetGenerator(other, 0);
-  ExpectCases(connection, {
-                              {"UUIDFormattedVYX()", "'{FEDCBA98-7654-3210-0FF0-0110A55A0009}'"},
-                              {"UUIDHexVYX()", "'FEDCBA98765432100FF00110A55A0009'"},
-                              {"UUIDRawVYX()", "X'FEDCBA98765432100FF00110A55A0009'"},
-                          });
+  struct Pattern {
+    unsigned char bytes[16];
+    std::string hex;
+    std::string formatted;
+  };
+  const Pattern patterns[] = {
+      // Not {33221100-5544-7766-...}: no field is read as a number.
+      {{0x00, 0x11, 0x22, 0x33, 0x44, 0x55, 0x66, 0x77, 0x88, 0x99, 0xAA, 0xBB, 0xCC, 0xDD, 0xEE, 0xFF},
+       "00112233445566778899AABBCCDDEEFF",
+       "{00112233-4455-6677-8899-AABBCCDDEEFF}"},
+      {{0xFE, 0xDC, 0xBA, 0x98, 0x76, 0x54, 0x32, 0x10, 0x0F, 0xF0, 0x01, 0x10, 0xA5, 0x5A, 0x00, 0x09},
+       "FEDCBA98765432100FF00110A55A0009",
+       "{FEDCBA98-7654-3210-0FF0-0110A55A0009}"},
+  };
+  for (const Pattern& p : patterns) {
+    SetGenerator(p.bytes, 0);
+    ExpectCases(connection, {
+                                {"UUIDFormattedVYX()", "'" + p.formatted + "'"},
+                                {"UUIDHexVYX()", "'" + p.hex + "'"},
+                                {"UUIDRawVYX()", "X'" + p.hex + "'"},
+                                {"typeof(UUIDRawVYX())", "'blob'"},
+                            });
+  }
 }
 
 TEST_P(UuidFormatTest, FailingGeneratorIsAnErrorInAllThreeForms) {
