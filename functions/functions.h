@@ -11,3 +11,5 @@
 #include "functions/maths.h"
 #include "functions/geo_distance.h"
 #include "functions/running_totals.h"
+#include "functions/system_info.h"
+#include "functions/uuid.h"

@@ -20,6 +20,9 @@ struct CatalogueEntry {
 template <class Host>
 constexpr CatalogueEntry<Host> FunctionCatalogue[] = {
     // name               nArg  SQLite         servers        scalar / step             final
+    {"UserNameVYX",        0, SQLITE_ANY,   SQLITE_ANY,   UserNameFunction<Host>, nullptr, nullptr},
+    {"ComputerNameVYX",    0, SQLITE_ANY,   SQLITE_ANY,   ComputerNameFunction<Host>, nullptr, nullptr},
+    {"VersionVYX",         0, SQLITE_ANY,   SQLITE_ANY,   VersionFunction<Host>, nullptr, nullptr},
     {"SoundExVYX",         1, SQLITE_UTF16, SQLITE_UTF16, SoundExFunction<Host>, nullptr, nullptr},
     {"LeftVYX",            2, SQLITE_UTF16, SQLITE_UTF16, LeftFunction<Host>, nullptr, nullptr},
     {"MidVYX",             2, SQLITE_UTF16, SQLITE_UTF16, Mid2Function<Host>, nullptr, nullptr},
@@ -70,6 +73,9 @@ constexpr CatalogueEntry<Host> FunctionCatalogue[] = {
     {"ResetSumVYX",        0, SQLITE_ANY,     SQLITE_UTF16LE, ResetSumFunction<Host>, nullptr, nullptr},
     {"ProductVYX",         1, SQLITE_UTF16LE, SQLITE_UTF16LE, ProductFunction<Host>, nullptr, nullptr},
     {"ResetProductVYX",    0, SQLITE_ANY,     SQLITE_UTF16LE, ResetProductFunction<Host>, nullptr, nullptr},
+    {"UUIDFormattedVYX",   0, SQLITE_ANY,   SQLITE_ANY,   UUIDFormattedFunction<Host>, nullptr, nullptr},
+    {"UUIDHexVYX",         0, SQLITE_ANY,   SQLITE_ANY,   UUIDHexFunction<Host>, nullptr, nullptr},
+    {"UUIDRawVYX",         0, SQLITE_ANY,   SQLITE_ANY,   UUIDRawFunction<Host>, nullptr, nullptr},
     {"JaroWinklerDistanceVYX", 2, SQLITE_UTF16, SQLITE_UTF16, JaroWinklerDistanceFunction<Host>, nullptr, nullptr},
     {"LevenshteinDistanceVYX", 2, SQLITE_UTF16, SQLITE_UTF16, LevenshteinDistanceFunction<Host>, nullptr, nullptr},
 };

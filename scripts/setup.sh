@@ -10,6 +10,7 @@ PACKAGES="
   libgtest-dev libgmock-dev
   clang-14 libclang-rt-14-dev
   libicu-dev
+  uuid-dev
 "
 
 missing=""

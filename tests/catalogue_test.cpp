@@ -14,6 +14,9 @@ struct ExpectedRow {
 
 // The catalogue, in registration order.
 const ExpectedRow kCatalogue[] = {
+    {"UserNameVYX", 0, SQLITE_ANY, SQLITE_ANY, false},
+    {"ComputerNameVYX", 0, SQLITE_ANY, SQLITE_ANY, false},
+    {"VersionVYX", 0, SQLITE_ANY, SQLITE_ANY, false},
     {"SoundExVYX", 1, SQLITE_UTF16, SQLITE_UTF16, false},
     {"LeftVYX", 2, SQLITE_UTF16, SQLITE_UTF16, false},
     {"MidVYX", 2, SQLITE_UTF16, SQLITE_UTF16, false},
@@ -61,6 +64,9 @@ const ExpectedRow kCatalogue[] = {
     {"ResetSumVYX", 0, SQLITE_ANY, SQLITE_UTF16LE, false},
     {"ProductVYX", 1, SQLITE_UTF16LE, SQLITE_UTF16LE, false},
     {"ResetProductVYX", 0, SQLITE_ANY, SQLITE_UTF16LE, false},
+    {"UUIDFormattedVYX", 0, SQLITE_ANY, SQLITE_ANY, false},
+    {"UUIDHexVYX", 0, SQLITE_ANY, SQLITE_ANY, false},
+    {"UUIDRawVYX", 0, SQLITE_ANY, SQLITE_ANY, false},
     {"JaroWinklerDistanceVYX", 2, SQLITE_UTF16, SQLITE_UTF16, false},
     {"LevenshteinDistanceVYX", 2, SQLITE_UTF16, SQLITE_UTF16, false},
 };
