@@ -20,10 +20,16 @@ struct CatalogueEntry {
 template <class Host>
 constexpr CatalogueEntry<Host> FunctionCatalogue[] = {
     // name               nArg  SQLite         servers        scalar / step             final
+    {"CRC32VYX",           1, SQLITE_ANY,   SQLITE_ANY,   CRC32Function<Host>, nullptr, nullptr},
+    {"AggregateCRC32VYX",  1, SQLITE_ANY,   SQLITE_ANY,   nullptr, AggregateCRC32Step<Host>, AggregateCRC32Final<Host>},
+    {"MD5VYX",             1, SQLITE_ANY,   SQLITE_ANY,   MD5Function<Host>, nullptr, nullptr},
+    {"AggregateMD5VYX",    1, SQLITE_ANY,   SQLITE_ANY,   nullptr, AggregateMD5Step<Host>, AggregateMD5Final<Host>},
     {"LeftVYX",            2, SQLITE_UTF16, SQLITE_UTF16, LeftFunction<Host>, nullptr, nullptr},
     {"MidVYX",             2, SQLITE_UTF16, SQLITE_UTF16, Mid2Function<Host>, nullptr, nullptr},
     {"MidVYX",             3, SQLITE_UTF16, SQLITE_UTF16, Mid3Function<Host>, nullptr, nullptr},
     {"RightVYX",           2, SQLITE_UTF16, SQLITE_UTF16, RightFunction<Host>, nullptr, nullptr},
+    {"EncodeHexVYX",       1, SQLITE_ANY,   SQLITE_ANY,   EncodeHexFunction<Host>, nullptr, nullptr},
+    {"DecodeHexVYX",       1, SQLITE_UTF8,  SQLITE_UTF8,  DecodeHexFunction<Host>, nullptr, nullptr},
 };
 
 // Registers every row on db through Host. Results of the create calls are

@@ -14,10 +14,16 @@ struct ExpectedRow {
 
 // The catalogue, in registration order.
 const ExpectedRow kCatalogue[] = {
+    {"CRC32VYX", 1, SQLITE_ANY, SQLITE_ANY, false},
+    {"AggregateCRC32VYX", 1, SQLITE_ANY, SQLITE_ANY, true},
+    {"MD5VYX", 1, SQLITE_ANY, SQLITE_ANY, false},
+    {"AggregateMD5VYX", 1, SQLITE_ANY, SQLITE_ANY, true},
     {"LeftVYX", 2, SQLITE_UTF16, SQLITE_UTF16, false},
     {"MidVYX", 2, SQLITE_UTF16, SQLITE_UTF16, false},
     {"MidVYX", 3, SQLITE_UTF16, SQLITE_UTF16, false},
     {"RightVYX", 2, SQLITE_UTF16, SQLITE_UTF16, false},
+    {"EncodeHexVYX", 1, SQLITE_ANY, SQLITE_ANY, false},
+    {"DecodeHexVYX", 1, SQLITE_UTF8, SQLITE_UTF8, false},
 };
 
 std::vector<CreateCall> Expected(bool sqlite) {
