@@ -7,6 +7,7 @@ PACKAGES="
   cmake g++ make pkg-config binutils python3
   libsqlite3-dev sqlite3
   libgtest-dev libgmock-dev
+  zlib1g-dev libssl-dev
 "
 
 missing=""

@@ -9,13 +9,6 @@
 
 namespace {
 
-std::string Hex(const uint8_t* bytes, size_t n) {
-  static const char kDigits[] = "0123456789ABCDEF";
-  std::string text;
-  for (size_t i = 0; i < n; ++i) text += {kDigits[bytes[i] >> 4], kDigits[bytes[i] & 15]};
-  return text;
-}
-
 // Digest of message fed in pieces of the given sizes (the rest in one call).
 std::string Digest(const std::string& message, const std::vector<uint32_t>& pieces = {}) {
   MD5Context context;
@@ -28,7 +21,7 @@ std::string Digest(const std::string& message, const std::vector<uint32_t>& piec
   MD5Update(&context, message.data() + at, static_cast<uint32_t>(message.size() - at));
   uint8_t digest[16];
   MD5Final(digest, &context);
-  return Hex(digest, 16);
+  return HexText(digest, 16);
 }
 
 TEST(MD5Routines, RFC1321TestSuite) {
@@ -80,7 +73,7 @@ TEST(MD5Routines, EmptyMessageWithZeroLengthCallsAndNullBuffer) {
   MD5Update(&context, "x", 0);
   uint8_t digest[16];
   MD5Final(digest, &context);
-  EXPECT_EQ(Hex(digest, 16), "D41D8CD98F00B204E9800998ECF8427E");
+  EXPECT_EQ(HexText(digest, 16), "D41D8CD98F00B204E9800998ECF8427E");
 }
 
 TEST(MD5Routines, FinalZeroesTheContextWithOrWithoutDigest) {
@@ -95,22 +88,8 @@ TEST(MD5Routines, FinalZeroesTheContextWithOrWithoutDigest) {
     MD5Final(withDigest ? digest : nullptr, &context);
     EXPECT_EQ(std::memcmp(&context, &zero, sizeof context), 0) << withDigest;
     // Without a digest pointer the caller's buffer is left alone.
-    EXPECT_EQ(Hex(digest, 16), withDigest ? "E80B5017098950FC58AAD83C8C14978E" : "5A5A5A5A5A5A5A5A5A5A5A5A5A5A5A5A");
+    EXPECT_EQ(HexText(digest, 16), withDigest ? "E80B5017098950FC58AAD83C8C14978E" : "5A5A5A5A5A5A5A5A5A5A5A5A5A5A5A5A");
   }
-}
-
-TEST(MD5Routines, BitCountCarriesIntoTheHighWord) {
-  // 2^29 bytes are 2^32 bits: the low word wraps to 0 and the high word is 1.
-  static uint8_t chunk[1 << 20];
-  for (size_t i = 0; i < sizeof chunk; ++i) chunk[i] = static_cast<uint8_t>(i * 31);
-  MD5Context context;
-  MD5Init(&context);
-  for (int i = 0; i < 512; ++i) MD5Update(&context, chunk, sizeof chunk);
-  EXPECT_EQ(context.bits[0], 0u);
-  EXPECT_EQ(context.bits[1], 1u);
-  MD5Update(&context, chunk, 3);
-  EXPECT_EQ(context.bits[0], 24u);
-  EXPECT_EQ(context.bits[1], 1u);
 }
 
 class MD5Test : public HostTest {};

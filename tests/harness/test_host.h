@@ -51,6 +51,9 @@ class TestConnection {
 // Opens a connection with the library not yet loaded (for tests of loading).
 sqlite3* OpenDatabase(Encoding encoding);
 
+// Upper-case hexadecimal text of n bytes, two digits per byte.
+std::string HexText(const void* bytes, size_t n);
+
 // Renders the first column of a stepped statement as TestConnection::Eval does.
 std::string RenderColumn(sqlite3_stmt* stmt);
 
