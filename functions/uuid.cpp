@@ -5,7 +5,7 @@
 
 #include <cstring>
 
-#include "functions/hex_digits.h"
+#include "functions/hex.h"
 #include "platform/uuid_generator.h"
 
 namespace {
@@ -14,33 +14,30 @@ inline constexpr char kFailedToCreateUUIDMessage[] = "[VYX] Failed to create UUI
 
 // Writes the bytes [first, last) as hexadecimal digits at text; returns the
 // position after them.
-char* WriteHex(const unsigned char* uuid, int first, int last, char* text) {
-  for (int i = first; i < last; ++i) {
-    *text++ = HexDigits[uuid[i] >> 4];
-    *text++ = HexDigits[uuid[i] & 0x0F];
-  }
-  return text;
+char* WriteHexRange(const unsigned char* uuid, int first, int last, char* text) {
+  WriteHex(uuid + first, last - first, text);
+  return text + 2 * (last - first);
 }
 
 // "{00112233-4455-6677-8899-AABBCCDDEEFF}" for the bytes 00 11 .. FF.
 void FormatUUID(const unsigned char uuid[16], char text[39]) {
   char* p = text;
   *p++ = '{';
-  p = WriteHex(uuid, 0, 4, p);
+  p = WriteHexRange(uuid, 0, 4, p);
   *p++ = '-';
-  p = WriteHex(uuid, 4, 6, p);
+  p = WriteHexRange(uuid, 4, 6, p);
   *p++ = '-';
-  p = WriteHex(uuid, 6, 8, p);
+  p = WriteHexRange(uuid, 6, 8, p);
   *p++ = '-';
-  p = WriteHex(uuid, 8, 10, p);
+  p = WriteHexRange(uuid, 8, 10, p);
   *p++ = '-';
-  p = WriteHex(uuid, 10, 16, p);
+  p = WriteHexRange(uuid, 10, 16, p);
   *p++ = '}';
   *p = '\0';
 }
 
 // The 16 bytes as 32 digits and a NUL.
-void HexUUID(const unsigned char uuid[16], char text[33]) { *WriteHex(uuid, 0, 16, text) = '\0'; }
+void HexUUID(const unsigned char uuid[16], char text[33]) { *WriteHexRange(uuid, 0, 16, text) = '\0'; }
 
 // CreateUUID, or the error when the generator fails.
 template <class Host>

@@ -11,6 +11,7 @@ PACKAGES="
   clang-14 libclang-rt-14-dev
   libicu-dev
   uuid-dev
+  zlib1g-dev libssl-dev
 "
 
 missing=""
