@@ -79,7 +79,6 @@ const ExpectedRow kCatalogue[] = {
 // 61 registrations of 59 names: MidVYX and CountFieldsVYX are registered twice.
 static_assert(std::size(kCatalogue) == 61);
 
-
 std::vector<CreateCall> Expected(bool sqlite) {
   std::vector<CreateCall> calls;
   for (const ExpectedRow& row : kCatalogue) {
