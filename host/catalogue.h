@@ -20,6 +20,13 @@ struct CatalogueEntry {
 template <class Host>
 constexpr CatalogueEntry<Host> FunctionCatalogue[] = {
     // name               nArg  SQLite         servers        scalar / step             final
+    {"UserNameVYX",        0, SQLITE_ANY,   SQLITE_ANY,   UserNameFunction<Host>, nullptr, nullptr},
+    {"ComputerNameVYX",    0, SQLITE_ANY,   SQLITE_ANY,   ComputerNameFunction<Host>, nullptr, nullptr},
+    {"VersionVYX",         0, SQLITE_ANY,   SQLITE_ANY,   VersionFunction<Host>, nullptr, nullptr},
+    {"CRC32VYX",           1, SQLITE_ANY,   SQLITE_ANY,   CRC32Function<Host>, nullptr, nullptr},
+    {"AggregateCRC32VYX",  1, SQLITE_ANY,   SQLITE_ANY,   nullptr, AggregateCRC32Step<Host>, AggregateCRC32Final<Host>},
+    {"MD5VYX",             1, SQLITE_ANY,   SQLITE_ANY,   MD5Function<Host>, nullptr, nullptr},
+    {"AggregateMD5VYX",    1, SQLITE_ANY,   SQLITE_ANY,   nullptr, AggregateMD5Step<Host>, AggregateMD5Final<Host>},
     {"SoundExVYX",         1, SQLITE_UTF16, SQLITE_UTF16, SoundExFunction<Host>, nullptr, nullptr},
     {"LeftVYX",            2, SQLITE_UTF16, SQLITE_UTF16, LeftFunction<Host>, nullptr, nullptr},
     {"MidVYX",             2, SQLITE_UTF16, SQLITE_UTF16, Mid2Function<Host>, nullptr, nullptr},
@@ -35,6 +42,8 @@ constexpr CatalogueEntry<Host> FunctionCatalogue[] = {
     {"SizeBlobVYX",        1, SQLITE_ANY | SQLITE_DIRECTONLY, SQLITE_ANY, SizeBlobFunction<Host>, nullptr, nullptr},
     {"DeleteBlobVYX",      1, SQLITE_UTF8 | SQLITE_DIRECTONLY, SQLITE_UTF8, DeleteBlobFunction<Host>, nullptr, nullptr},
     {"CreateDirectoryVYX", 1, SQLITE_UTF8 | SQLITE_DIRECTONLY, SQLITE_UTF8, CreateDirectoryFunction<Host>, nullptr, nullptr},
+    {"EncodeHexVYX",       1, SQLITE_ANY,   SQLITE_ANY,   EncodeHexFunction<Host>, nullptr, nullptr},
+    {"DecodeHexVYX",       1, SQLITE_UTF8,  SQLITE_UTF8,  DecodeHexFunction<Host>, nullptr, nullptr},
     {"RemoveAccentsVYX",   1, SQLITE_UTF16, SQLITE_UTF16, RemoveAccentsFunction<Host>, nullptr, nullptr},
     {"RemoveAccentsCaseInsensitiveVYX", 1, SQLITE_UTF16, SQLITE_UTF16, RemoveAccentsCaseInsensitiveFunction<Host>, nullptr, nullptr},
     {"GeoDistanceVYX",     4, SQLITE_UTF16LE, SQLITE_UTF16LE, GeoDistanceFunction<Host>, nullptr, nullptr},
@@ -70,6 +79,9 @@ constexpr CatalogueEntry<Host> FunctionCatalogue[] = {
     {"ResetSumVYX",        0, SQLITE_ANY,     SQLITE_UTF16LE, ResetSumFunction<Host>, nullptr, nullptr},
     {"ProductVYX",         1, SQLITE_UTF16LE, SQLITE_UTF16LE, ProductFunction<Host>, nullptr, nullptr},
     {"ResetProductVYX",    0, SQLITE_ANY,     SQLITE_UTF16LE, ResetProductFunction<Host>, nullptr, nullptr},
+    {"UUIDFormattedVYX",   0, SQLITE_ANY,   SQLITE_ANY,   UUIDFormattedFunction<Host>, nullptr, nullptr},
+    {"UUIDHexVYX",         0, SQLITE_ANY,   SQLITE_ANY,   UUIDHexFunction<Host>, nullptr, nullptr},
+    {"UUIDRawVYX",         0, SQLITE_ANY,   SQLITE_ANY,   UUIDRawFunction<Host>, nullptr, nullptr},
     {"JaroWinklerDistanceVYX", 2, SQLITE_UTF16, SQLITE_UTF16, JaroWinklerDistanceFunction<Host>, nullptr, nullptr},
     {"LevenshteinDistanceVYX", 2, SQLITE_UTF16, SQLITE_UTF16, LevenshteinDistanceFunction<Host>, nullptr, nullptr},
 };

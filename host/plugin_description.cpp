@@ -8,3 +8,4 @@ const char kPluginShortName[] = "VYX";
 const char kPluginVersion[] = VYX_VERSION;
 const char kPluginNotice[] = "VYX extra SQL functions for SQLite and SQL servers";
 const char kPluginDescription[] = "The VYX SQLite Extension " VYX_BUILD_DATE;
+const char kVersionText[] = VYX_VERSION ", " VYX_BUILD_DATE;

@@ -11,6 +11,8 @@ PACKAGES="
   clang-14 libclang-rt-14-dev
   zlib1g-dev libssl-dev
   libicu-dev
+  uuid-dev
+  zlib1g-dev libssl-dev
 "
 
 missing=""

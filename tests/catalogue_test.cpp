@@ -14,6 +14,13 @@ struct ExpectedRow {
 
 // The catalogue, in registration order.
 const ExpectedRow kCatalogue[] = {
+    {"UserNameVYX", 0, SQLITE_ANY, SQLITE_ANY, false},
+    {"ComputerNameVYX", 0, SQLITE_ANY, SQLITE_ANY, false},
+    {"VersionVYX", 0, SQLITE_ANY, SQLITE_ANY, false},
+    {"CRC32VYX", 1, SQLITE_ANY, SQLITE_ANY, false},
+    {"AggregateCRC32VYX", 1, SQLITE_ANY, SQLITE_ANY, true},
+    {"MD5VYX", 1, SQLITE_ANY, SQLITE_ANY, false},
+    {"AggregateMD5VYX", 1, SQLITE_ANY, SQLITE_ANY, true},
     {"SoundExVYX", 1, SQLITE_UTF16, SQLITE_UTF16, false},
     {"LeftVYX", 2, SQLITE_UTF16, SQLITE_UTF16, false},
     {"MidVYX", 2, SQLITE_UTF16, SQLITE_UTF16, false},
@@ -26,6 +33,8 @@ const ExpectedRow kCatalogue[] = {
     {"SizeBlobVYX", 1, SQLITE_ANY | SQLITE_DIRECTONLY, SQLITE_ANY, false},
     {"DeleteBlobVYX", 1, SQLITE_UTF8 | SQLITE_DIRECTONLY, SQLITE_UTF8, false},
     {"CreateDirectoryVYX", 1, SQLITE_UTF8 | SQLITE_DIRECTONLY, SQLITE_UTF8, false},
+    {"EncodeHexVYX", 1, SQLITE_ANY, SQLITE_ANY, false},
+    {"DecodeHexVYX", 1, SQLITE_UTF8, SQLITE_UTF8, false},
     {"RemoveAccentsVYX", 1, SQLITE_UTF16, SQLITE_UTF16, false},
     {"RemoveAccentsCaseInsensitiveVYX", 1, SQLITE_UTF16, SQLITE_UTF16, false},
     {"GeoDistanceVYX", 4, SQLITE_UTF16LE, SQLITE_UTF16LE, false},
@@ -61,9 +70,14 @@ const ExpectedRow kCatalogue[] = {
     {"ResetSumVYX", 0, SQLITE_ANY, SQLITE_UTF16LE, false},
     {"ProductVYX", 1, SQLITE_UTF16LE, SQLITE_UTF16LE, false},
     {"ResetProductVYX", 0, SQLITE_ANY, SQLITE_UTF16LE, false},
+    {"UUIDFormattedVYX", 0, SQLITE_ANY, SQLITE_ANY, false},
+    {"UUIDHexVYX", 0, SQLITE_ANY, SQLITE_ANY, false},
+    {"UUIDRawVYX", 0, SQLITE_ANY, SQLITE_ANY, false},
     {"JaroWinklerDistanceVYX", 2, SQLITE_UTF16, SQLITE_UTF16, false},
     {"LevenshteinDistanceVYX", 2, SQLITE_UTF16, SQLITE_UTF16, false},
 };
+// 61 registrations of 59 names: MidVYX and CountFieldsVYX are registered twice.
+static_assert(std::size(kCatalogue) == 61);
 
 std::vector<CreateCall> Expected(bool sqlite) {
   std::vector<CreateCall> calls;

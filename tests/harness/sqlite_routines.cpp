@@ -21,11 +21,26 @@ int CountedValueType(sqlite3_value* v) {
   return sqlite3_value_type(v);
 }
 
+void CountedFree(void* p) {
+  ++TheRecordingRoutines().frees;
+  sqlite3_free(p);
+}
+
+void RecordResultText(sqlite3_context* c, const char* p, int n, void (*destructor)(void*)) {
+  TheRecordingRoutines().lastDestructor = destructor;
+  sqlite3_result_text(c, p, n, destructor);
+}
+
+void RecordResultBlob(sqlite3_context* c, const void* p, int n, void (*destructor)(void*)) {
+  TheRecordingRoutines().lastDestructor = destructor;
+  sqlite3_result_blob(c, p, n, destructor);
+}
+
 sqlite3_api_routines MakeTable() {
   sqlite3_api_routines t{};  // members the library must not use stay null
   t.aggregate_context = sqlite3_aggregate_context;
   t.malloc = sqlite3_malloc;
-  t.free = sqlite3_free;
+  t.free = CountedFree;
   t.value_type = CountedValueType;
   t.value_blob = sqlite3_value_blob;
   t.value_bytes = sqlite3_value_bytes;
@@ -35,14 +50,14 @@ sqlite3_api_routines MakeTable() {
   t.value_int64 = sqlite3_value_int64;
   t.value_text = sqlite3_value_text;
   t.value_text16 = sqlite3_value_text16;
-  t.result_blob = sqlite3_result_blob;
+  t.result_blob = RecordResultBlob;
   t.result_double = sqlite3_result_double;
   t.result_error = sqlite3_result_error;
   t.result_error_nomem = sqlite3_result_error_nomem;
   t.result_int = sqlite3_result_int;
   t.result_int64 = sqlite3_result_int64;
   t.result_null = sqlite3_result_null;
-  t.result_text = sqlite3_result_text;
+  t.result_text = RecordResultText;
   t.result_text16 = sqlite3_result_text16;
   t.result_zeroblob = sqlite3_result_zeroblob;
   t.create_function = RecordCreate;

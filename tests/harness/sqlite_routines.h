@@ -18,6 +18,8 @@ struct RecordingRoutines {
   std::vector<CreateCall> calls;
   bool failCreates = false;               // every create_function call fails
   std::atomic<long> valueTypeCalls{0};    // value_type calls made through it
+  std::atomic<long> frees{0};             // calls of its free member
+  void (*lastDestructor)(void*) = nullptr;  // handed to its last result_text or result_blob
 };
 
 // The process's one recording table.

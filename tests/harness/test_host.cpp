@@ -43,6 +43,17 @@ TestConnection::TestConnection(HostSetup setup) : setup_(setup), db_(OpenDatabas
 
 TestConnection::~TestConnection() { sqlite3_close_v2(db_); }
 
+std::string HexText(const void* bytes, size_t n) {
+  static const char kDigits[] = "0123456789ABCDEF";
+  std::string text;
+  for (size_t i = 0; i < n; ++i) {
+    const unsigned char b = static_cast<const unsigned char*>(bytes)[i];
+    text += kDigits[b >> 4];
+    text += kDigits[b & 15];
+  }
+  return text;
+}
+
 std::string RenderColumn(sqlite3_stmt* stmt) {
   switch (sqlite3_column_type(stmt, 0)) {
     case SQLITE_INTEGER:
@@ -57,14 +68,8 @@ std::string RenderColumn(sqlite3_stmt* stmt) {
       return "'" + std::string(text, sqlite3_column_bytes(stmt, 0)) + "'";
     }
     case SQLITE_BLOB: {
-      const auto* bytes = static_cast<const unsigned char*>(sqlite3_column_blob(stmt, 0));
-      std::string hex = "X'";
-      for (int i = 0, n = sqlite3_column_bytes(stmt, 0); i < n; ++i) {
-        static const char kDigits[] = "0123456789ABCDEF";
-        hex += kDigits[bytes[i] >> 4];
-        hex += kDigits[bytes[i] & 15];
-      }
-      return hex + "'";
+      const void* bytes = sqlite3_column_blob(stmt, 0);
+      return "X'" + HexText(bytes, sqlite3_column_bytes(stmt, 0)) + "'";
     }
     default:
       return "NULL";

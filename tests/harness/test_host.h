@@ -53,6 +53,8 @@ sqlite3* OpenDatabase(Encoding encoding);
 
 // TestConnection::Eval on any connection, e.g. one set up by hand.
 std::string EvalOn(sqlite3* db, const std::string& expression);
+// Upper-case hexadecimal text of n bytes, two digits per byte.
+std::string HexText(const void* bytes, size_t n);
 
 // Renders the first column of a stepped statement as TestConnection::Eval does.
 std::string RenderColumn(sqlite3_stmt* stmt);
