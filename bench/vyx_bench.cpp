@@ -16,13 +16,9 @@
 #include <string>
 #include <vector>
 
-#include "functions/similarity_core.h"
-
-#if __has_include("functions/crc32.h") && __has_include("functions/md5.h")
 #include "functions/crc32.h"
 #include "functions/md5.h"
-#define VYX_BENCH_DIGESTS 1
-#endif
+#include "functions/similarity_core.h"
 
 namespace {
 
@@ -324,7 +320,6 @@ double MedianSeconds(int runs, Digest digest) {
 
 void CompareDigests(int runs) {
   std::printf("\nDigests of 64 MiB in one buffer, median of %d runs; MiB/s.\n\n", runs);
-#ifdef VYX_BENCH_DIGESTS
   const size_t size = size_t{64} << 20;
   std::vector<unsigned char> data(size);
   Random random{678};
@@ -363,9 +358,6 @@ void CompareDigests(int runs) {
   std::printf("| `MD5Init/Update/Final` | %.0f | OpenSSL `EVP_md5` | %.0f | %.2f | %s |\n", mib / mineMd5Time,
               mib / sslMd5Time, mineMd5Time / sslMd5Time,
               std::memcmp(mineMd5, sslMd5, 16) == 0 ? "yes" : "NO");
-#else
-  std::printf("CRC-32 and MD5 routines: not built yet.\n");
-#endif
 }
 
 // ---- String similarity ------------------------------------------------------

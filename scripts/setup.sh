@@ -9,7 +9,6 @@ PACKAGES="
   libpcre3-dev
   libgtest-dev libgmock-dev
   clang-14 libclang-rt-14-dev
-  zlib1g-dev libssl-dev
   libicu-dev
   uuid-dev
   zlib1g-dev libssl-dev
