@@ -217,11 +217,13 @@ const Comparison kComparisons[] = {
     {"TanHVYX(r)", "SELECT count(TanHVYX(r)) FROM rows", "tanh(r)", "SELECT count(tanh(r)) FROM rows", nullptr},
 };
 
-// A prepared query, or why there is none: "not registered" when the function
-// is missing from the connection, SQLite's message for any other refusal.
+// A prepared query and its run times, or why there is none: "not
+// registered" when the function is missing from the connection, SQLite's
+// message for any other refusal or for a call that failed.
 struct Query {
   sqlite3_stmt* statement = nullptr;
   std::string problem;
+  std::vector<double> times;
 };
 
 Query Prepare(sqlite3* db, const char* sql) {
@@ -237,22 +239,30 @@ Query Prepare(sqlite3* db, const char* sql) {
   return q;
 }
 
-// Steps the query to its end and returns the seconds it took, or a negative
-// value with the error in *problem when a call fails.
-double TimeQuery(sqlite3* db, Query& q) {
+// Steps the query to its end once and records the seconds it took; a failed
+// call records its error instead and ends the query.
+void Run(sqlite3* db, Query& q) {
+  if (q.statement == nullptr) return;
   const Clock::time_point start = Clock::now();
   int rc;
   while ((rc = sqlite3_step(q.statement)) == SQLITE_ROW) {
   }
   const double seconds = SecondsSince(start);
-  if (rc != SQLITE_DONE) q.problem = sqlite3_errmsg(db);
   sqlite3_reset(q.statement);
-  return rc == SQLITE_DONE ? seconds : -1;
+  if (rc == SQLITE_DONE) {
+    q.times.push_back(seconds);
+  } else {
+    q.problem = sqlite3_errmsg(db);
+    sqlite3_finalize(q.statement);
+    q.statement = nullptr;
+  }
 }
 
-std::string RowsPerSecond(double rows, double seconds) {
+// The table cell of a query: millions of rows per second at the median time.
+std::string RowsPerSecond(int rows, const Query& q) {
+  if (!q.problem.empty()) return q.problem;
   char text[32];
-  std::snprintf(text, sizeof text, "%.2f M", rows / seconds / 1e6);
+  std::snprintf(text, sizeof text, "%.2f M", rows / Median(q.times) / 1e6);
   return text;
 }
 
@@ -267,38 +277,17 @@ void CompareWithBuiltins(sqlite3* db, int rows, int runs, const char* only) {
     if (only != nullptr && std::strstr(c.function, only) == nullptr) continue;
     Query mine = Prepare(db, c.query);
     Query theirs = Prepare(db, c.builtinQuery);
-    std::vector<double> mineTimes;
-    std::vector<double> theirTimes;
     for (int run = 0; run < runs; ++run) {
-      if (mine.statement != nullptr) {
-        if (c.before != nullptr) sqlite3_exec(db, c.before, nullptr, nullptr, nullptr);
-        const double t = TimeQuery(db, mine);
-        if (t < 0) {
-          sqlite3_finalize(mine.statement);
-          mine.statement = nullptr;
-        } else {
-          mineTimes.push_back(t);
-        }
-      }
-      if (theirs.statement != nullptr) {
-        const double t = TimeQuery(db, theirs);
-        if (t < 0) {
-          sqlite3_finalize(theirs.statement);
-          theirs.statement = nullptr;
-        } else {
-          theirTimes.push_back(t);
-        }
-      }
+      if (c.before != nullptr && mine.statement != nullptr) sqlite3_exec(db, c.before, nullptr, nullptr, nullptr);
+      Run(db, mine);
+      Run(db, theirs);
     }
-    const bool mineOk = mine.problem.empty();
-    const bool theirsOk = theirs.problem.empty();
-    const double mineMedian = mineOk ? Median(mineTimes) : 0;
-    const double theirMedian = theirsOk ? Median(theirTimes) : 0;
     char ratio[32] = "-";
-    if (mineOk && theirsOk) std::snprintf(ratio, sizeof ratio, "%.2f", mineMedian / theirMedian);
-    std::printf("| `%s` | %s | `%s` | %s | %s |\n", c.function,
-                mineOk ? RowsPerSecond(rows, mineMedian).c_str() : mine.problem.c_str(), c.builtin,
-                theirsOk ? RowsPerSecond(rows, theirMedian).c_str() : theirs.problem.c_str(), ratio);
+    if (mine.problem.empty() && theirs.problem.empty()) {
+      std::snprintf(ratio, sizeof ratio, "%.2f", Median(mine.times) / Median(theirs.times));
+    }
+    std::printf("| `%s` | %s | `%s` | %s | %s |\n", c.function, RowsPerSecond(rows, mine).c_str(), c.builtin,
+                RowsPerSecond(rows, theirs).c_str(), ratio);
     std::fflush(stdout);
     sqlite3_finalize(mine.statement);
     sqlite3_finalize(theirs.statement);
@@ -428,19 +417,17 @@ void MeasureSimilarity(sqlite3* db, int runs) {
     for (size_t n : {100, 1000, 10000}) {
       const std::u16string a = SimilarityText(random, n);
       const std::u16string b = Edited(random, a);
-      std::string time = q.problem;
+      const std::string a8 = Utf8(a);
+      const std::string b8 = Utf8(b);
       if (q.statement != nullptr) {
-        const std::string a8 = Utf8(a);
-        const std::string b8 = Utf8(b);
         sqlite3_bind_text(q.statement, 1, a8.data(), static_cast<int>(a8.size()), SQLITE_STATIC);
         sqlite3_bind_text(q.statement, 2, b8.data(), static_cast<int>(b8.size()), SQLITE_STATIC);
-        std::vector<double> times;
-        for (int run = 0; run < runs && q.problem.empty(); ++run) times.push_back(TimeQuery(db, q));
-        char text[32];
-        std::snprintf(text, sizeof text, "%.3f ms", Median(times) * 1e3);
-        if (q.problem.empty()) time = text;
       }
-      std::printf("| `%s` | %zu | %s | %zu bytes |\n", m.function, n, time.c_str(), PeakBytes(m.core, a, b));
+      q.times.clear();
+      for (int run = 0; run < runs; ++run) Run(db, q);
+      char time[32];
+      std::snprintf(time, sizeof time, "%.3f ms", q.problem.empty() ? Median(q.times) * 1e3 : 0);
+      std::printf("| `%s` | %zu | %s | %zu bytes |\n", m.function, n, q.problem.empty() ? time : q.problem.c_str(), PeakBytes(m.core, a, b));
     }
     sqlite3_finalize(q.statement);
   }
