@@ -102,7 +102,9 @@ std::string RandomBlob() {
   return "X'" + HexText(bytes.data(), bytes.size()) + "'";
 }
 
-const char kHugeText[] = "replace(hex(zeroblob(500000)), '0', 'é')";  // a million units
+// A million units, made once per connection (see SetUp): building it anew
+// for every call would take most of the suite's time.
+const char kHugeText[] = "(SELECT text FROM huge)";
 
 // Every kind of argument value. SQLite turns a NaN into NULL before any
 // function sees it, so NaN comes from the functions themselves (infinities
@@ -159,6 +161,8 @@ class TypeMatrixTest : public HostTest {
     ASSERT_NE(data, nullptr);
     std::fputs("0123456789", data);
     std::fclose(data);
+    ASSERT_EQ(connection.Exec("CREATE TEMP TABLE huge AS SELECT replace(hex(zeroblob(500000)), '0', 'é') AS text"),
+              "");
   }
   void TearDown() override {
     RestoreSharedState();
