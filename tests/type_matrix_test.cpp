@@ -152,10 +152,10 @@ bool Acceptable(const std::string& result) {
 class TypeMatrixTest : public HostTest {
  protected:
   void SetUp() override {
+    previous_ = std::filesystem::current_path();
     std::string scratch = (std::filesystem::temp_directory_path() / "vyx-matrix-XXXXXX").string();
     ASSERT_NE(mkdtemp(scratch.data()), nullptr);
     scratch_ = scratch;
-    previous_ = std::filesystem::current_path();
     std::filesystem::current_path(scratch_);
     std::FILE* data = std::fopen("data", "wb");
     ASSERT_NE(data, nullptr);
@@ -167,7 +167,7 @@ class TypeMatrixTest : public HostTest {
   void TearDown() override {
     RestoreSharedState();
     std::filesystem::current_path(previous_);
-    std::filesystem::remove_all(scratch_);
+    if (!scratch_.empty()) std::filesystem::remove_all(scratch_);
   }
 
   // The option words and totals are the process's: put them back after a
