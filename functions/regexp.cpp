@@ -59,6 +59,14 @@ __attribute__((destructor)) void RemoveCompileStackGuard() {
   if (pcre_stack_guard == CompileStackGuard) pcre_stack_guard = gPreviousStackGuard;
 }
 
+// The option word as handed to PCRE: every bit but PCRE_NO_UTF8_CHECK. The
+// host hands over texts that need not be valid UTF-8 (a blob cast to text
+// keeps its bytes), and PCRE given such a text unchecked may read past its
+// end or loop; checked, it is refused like any other bad pattern or subject.
+int PcreOptions(const std::atomic<uint32_t>& word) {
+  return static_cast<int>(word.load(std::memory_order_relaxed) & ~static_cast<uint32_t>(PCRE_NO_UTF8_CHECK));
+}
+
 }  // namespace
 
 template <class Host>
@@ -74,8 +82,8 @@ void RegexpFunction(typename Host::Context* context, int, typename Host::Value**
   int errorCode = 0;
   const char* errorText = nullptr;
   int errorOffset = 0;
-  pcre* compiled = pcre_compile2(pattern, static_cast<int>(gRegExCompileOptions.load(std::memory_order_relaxed)),
-                                 &errorCode, &errorText, &errorOffset, nullptr);
+  pcre* compiled = pcre_compile2(pattern, PcreOptions(gRegExCompileOptions), &errorCode, &errorText, &errorOffset,
+                                 nullptr);
   if (compiled == nullptr) {
     Host::result_int(context, 0);
     return;
@@ -86,8 +94,7 @@ void RegexpFunction(typename Host::Context* context, int, typename Host::Value**
   limits.match_limit_recursion = RecursionLimitFor(stackBytes == kStackUnknown ? kAssumedStackBytes : stackBytes);
   int offsets[kOffsetVectorSize];
   const int rc = pcre_exec(compiled, &limits, subject, subjectLength, 0,
-                           static_cast<int>(gRegExExecuteOptions.load(std::memory_order_relaxed)), offsets,
-                           kOffsetVectorSize);
+                           PcreOptions(gRegExExecuteOptions), offsets, kOffsetVectorSize);
   (*pcre_free)(compiled);
   Host::result_int(context, rc >= 0 ? 1 : 0);
 }

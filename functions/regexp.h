@@ -8,8 +8,9 @@
 
 #include "host/hosts.h"
 
-// Options handed unchanged to pcre_compile2 and pcre_exec. Shared by every
-// connection and host; read once per call, stored whole by the setters.
+// Options handed to pcre_compile2 and pcre_exec, all but the bit that would
+// turn off PCRE's UTF-8 check. Shared by every connection and host; read once
+// per call, stored whole by the setters.
 // Compile starts at UTF-8 mode with lazy quantifiers (0xA00), match at 0.
 extern std::atomic<uint32_t> gRegExCompileOptions;
 extern std::atomic<uint32_t> gRegExExecuteOptions;

@@ -80,6 +80,26 @@ TEST(RegexpUtf8DatabaseTest, SubjectThatIsNotUtf8NeverMatchesInUtf8Mode) {
   }
 }
 
+// Guards against texts that are not UTF-8 reaching PCRE unchecked when an
+// option word asks it to skip the check: PCRE's behaviour is then undefined
+// (it matched \xFF as one character, and may read past the text's end).
+TEST(RegexpUtf8DatabaseTest, TextsAreCheckedWhateverTheOptionWordsSay) {
+  for (HostKind host : {HostKind::kSqlite, HostKind::kCubeSql, HostKind::kRsql}) {
+    TestConnection connection({host, Encoding::kUtf8});
+    ResetOptionWords(connection);
+    ExpectCases(connection, {
+                                {"SetRegExExecuteOptionsVYX(8192)", "NULL"},  // PCRE_NO_UTF8_CHECK
+                                {"regexp('^.$', CAST(X'FF' AS TEXT))", "0"},
+                                {"regexp('^.$', 'é')", "1"},
+                                {"SetRegExExecuteOptionsVYX(0)", "NULL"},
+                                {"SetRegExCompileOptionsVYX(10752)", "NULL"},  // the initial word | 8192
+                                {"regexp(CAST(X'FF7C78' AS TEXT), 'x')", "0"},  // \xFF|x
+                                {"regexp('x|y', 'x')", "1"},
+                            });
+    ResetOptionWords(connection);
+  }
+}
+
 TEST_P(RegexpTest, CompileOptionWordChangesEveryLaterCall) {
   struct Step {
     const char* setter;

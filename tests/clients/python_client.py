@@ -6,6 +6,11 @@ CASES = [
     ("SELECT MidVYX('abcdef', 2, 3)", "bcd"),
     ("SELECT LeftVYX('Zürich', 2)", "Zü"),
     ("SELECT RightVYX('abc', 10)", "abc"),
+    ("SELECT MD5VYX('abc')", "900150983CD24FB0D6963F7D28E17F72"),
+    ("SELECT CRC32VYX('123456789')", 0xCBF43926),
+    ("SELECT RemoveAccentsVYX('Éléphant à Noël')", "Elephant a Noel"),
+    ("SELECT 'abc' REGEXP 'b'", 1),
+    ("SELECT 'abc' REGEXP '^b'", 0),
 ]
 
 

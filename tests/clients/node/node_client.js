@@ -6,6 +6,11 @@ const cases = [
   ["SELECT MidVYX('abcdef', 2, 3) AS r", 'bcd'],
   ["SELECT LeftVYX('Zürich', 2) AS r", 'Zü'],
   ["SELECT RightVYX('abc', 10) AS r", 'abc'],
+  ["SELECT MD5VYX('abc') AS r", '900150983CD24FB0D6963F7D28E17F72'],
+  ["SELECT CRC32VYX('123456789') AS r", 0xCBF43926],
+  ["SELECT RemoveAccentsVYX('Éléphant à Noël') AS r", 'Elephant a Noel'],
+  ["SELECT 'abc' REGEXP 'b' AS r", 1],
+  ["SELECT 'abc' REGEXP '^b' AS r", 0],
 ];
 
 const db = new Database(':memory:');
