@@ -87,11 +87,18 @@ void ResultFromStream(typename Host::Context* context, std::FILE* stream, int64_
   Host::result_blob(context, buffer, static_cast<int>(read), Host::HostFree());
 }
 
-template <class Host>
-void ReadWholeStream(typename Host::Context* context, std::FILE* stream) {
+// The stream's size by its 64-bit end position, -1 when it cannot be told;
+// the stream is left at its start.
+int64_t StreamSize64(std::FILE* stream) {
   SeekStream(stream, 0, SeekOrigin::kEnd);
   const int64_t size = TellStream64(stream);
   SeekStream(stream, 0, SeekOrigin::kStart);
+  return size;
+}
+
+template <class Host>
+void ReadWholeStream(typename Host::Context* context, std::FILE* stream) {
+  const int64_t size = StreamSize64(stream);
   if (size == 0) {
     Host::result_zeroblob(context, 0);
   } else if (size < 0) {
@@ -125,15 +132,38 @@ void ReadStreamPart(typename Host::Context* context, std::FILE* stream, int64_t 
   ResultFromStream<Host>(context, stream, count);
 }
 
+// The blob and the file of the two write functions, whose argument types the
+// caller has checked.
+struct WriteTarget {
+  const void* bytes;
+  int n;
+  const char* path;
+  std::FILE* stream;
+};
+
+// Reads the blob (first argument) and the path (second) and opens the file
+// with mode; sets the no-path error and returns false when it cannot be opened.
+template <class Host>
+bool OpenWriteTarget(typename Host::Context* context, typename Host::Value** argv, const char* mode,
+                     WriteTarget* target) {
+  target->bytes = Host::value_blob(argv[0]);
+  target->n = Host::value_bytes(argv[0]);
+  target->path = reinterpret_cast<const char*>(Host::value_text(argv[1]));
+  target->stream = target->path != nullptr ? OpenStream(target->path, mode) : nullptr;
+  if (target->stream != nullptr) return true;
+  Host::result_error(context, kWriteNoPathMessage, -1);
+  return false;
+}
+
 // Writes the blob to the open stream and closes it. Sets the path as the
 // result, or the write error when the bytes did not all reach the file.
 template <class Host>
-void WriteAndClose(typename Host::Context* context, std::FILE* stream, const void* bytes, int n,
-                   const char* path) {
-  const bool written = WriteStream(bytes, static_cast<size_t>(n), stream) == static_cast<size_t>(n);
-  const bool closed = CloseStream(stream);  // flushes: a full disk may show only here
+void WriteAndClose(typename Host::Context* context, const WriteTarget& target) {
+  const size_t n = static_cast<size_t>(target.n);
+  const bool written = WriteStream(target.bytes, n, target.stream) == n;
+  const bool closed = CloseStream(target.stream);  // flushes: a full disk may show only here
   if (written && closed) {
-    Host::result_text(context, path, -1, SQLITE_TRANSIENT);
+    Host::result_text(context, target.path, -1, SQLITE_TRANSIENT);
   } else {
     Host::result_error(context, kWriteFailedMessage, -1);
   }
@@ -188,15 +218,9 @@ void WriteBlobFunction(typename Host::Context* context, int, typename Host::Valu
     Host::result_error(context, kWriteNoPathMessage, -1);
     return;
   }
-  const void* bytes = Host::value_blob(argv[0]);
-  const int n = Host::value_bytes(argv[0]);
-  const char* path = reinterpret_cast<const char*>(Host::value_text(argv[1]));
-  std::FILE* stream = path != nullptr ? OpenStream(path, "wb") : nullptr;
-  if (stream == nullptr) {
-    Host::result_error(context, kWriteNoPathMessage, -1);
-    return;
-  }
-  WriteAndClose<Host>(context, stream, bytes, n, path);
+  WriteTarget target;
+  if (!OpenWriteTarget<Host>(context, argv, "wb", &target)) return;
+  WriteAndClose<Host>(context, target);
 }
 
 // Appends the blob to the file, creating it when missing; the result is the
@@ -209,17 +233,11 @@ void WriteBlobPartFunction(typename Host::Context* context, int, typename Host::
     Host::result_error(context, kWriteNoPathMessage, -1);
     return;
   }
-  const void* bytes = Host::value_blob(argv[0]);
-  const int n = Host::value_bytes(argv[0]);
   const int64_t offset = Host::value_int64(argv[2]);
-  const char* path = reinterpret_cast<const char*>(Host::value_text(argv[1]));
-  std::FILE* stream = path != nullptr ? OpenStream(path, "ab") : nullptr;
-  if (stream == nullptr) {
-    Host::result_error(context, kWriteNoPathMessage, -1);
-    return;
-  }
-  SeekStream(stream, offset, SeekOrigin::kStart);
-  WriteAndClose<Host>(context, stream, bytes, n, path);
+  WriteTarget target;
+  if (!OpenWriteTarget<Host>(context, argv, "ab", &target)) return;
+  SeekStream(target.stream, offset, SeekOrigin::kStart);
+  WriteAndClose<Host>(context, target);
 }
 
 // The byte count of a blob argument, or the size of the file at the path
@@ -232,9 +250,7 @@ void SizeBlobFunction(typename Host::Context* context, int, typename Host::Value
   }
   std::FILE* stream = OpenPathToRead<Host>(context, argv[0], kSizeNoPathMessage, kSizeInvalidPathMessage);
   if (stream == nullptr) return;
-  SeekStream(stream, 0, SeekOrigin::kEnd);
-  const int64_t size = TellStream64(stream);
-  SeekStream(stream, 0, SeekOrigin::kStart);
+  const int64_t size = StreamSize64(stream);
   CloseStream(stream);
   Host::result_int64(context, size);
 }
