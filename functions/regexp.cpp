@@ -22,15 +22,20 @@ constexpr size_t kAssumedStackBytes = 128 * 1024;
 constexpr size_t kFallbackFrameBytes = 1024;
 constexpr int kOffsetVectorSize = 51;  // the whole match and 16 groups
 
+// The size of one matcher frame, by PCRE's documented probe (it answers minus
+// that size); it is fixed for the loaded PCRE, so it is asked once.
+size_t MatcherFrameBytes() {
+  const int probe = pcre_exec(nullptr, nullptr, nullptr, -999, -999, 0, nullptr, 0);
+  return probe < 0 ? static_cast<size_t>(-static_cast<long>(probe)) : kFallbackFrameBytes;
+}
+
 // Returns how deep PCRE's matcher may recurse in stackBytes of stack.
 // This PCRE keeps one frame per recursion level on the machine stack, with a
 // default depth limit far beyond any thread's stack: without this bound a
 // pattern such as (a|b)*c over a long subject overflows the stack and takes
 // the host process down. Reaching the bound is an error that gives 0.
 unsigned long RecursionLimitFor(size_t stackBytes) {
-  // PCRE's documented probe: minus the size of one matcher frame.
-  const int probe = pcre_exec(nullptr, nullptr, nullptr, -999, -999, 0, nullptr, 0);
-  const size_t frameBytes = probe < 0 ? static_cast<size_t>(-static_cast<long>(probe)) : kFallbackFrameBytes;
+  static const size_t frameBytes = MatcherFrameBytes();
   if (stackBytes <= kStackReserveBytes) return 0;
   const size_t levels = (stackBytes - kStackReserveBytes) / frameBytes;
   return levels < kDefaultRecursionLimit ? static_cast<unsigned long>(levels) : kDefaultRecursionLimit;
