@@ -1,5 +1,5 @@
 // How much machine stack the calling thread has left, so that recursive
-// library code (PCRE's matcher) can be bounded before it runs off the end.
+// library code (PCRE's pattern compiler) can stop before it runs off the end.
 // Linux and glibc: the thread's bounds come from pthread_getattr_np.
 #pragma once
 

@@ -1,10 +1,12 @@
 #!/bin/sh
 # Installs the Debian packages the build and the tests need, only those that
-# are missing. Runs as root, or through sudo when there is one.
+# are missing, and fetches the PCRE source the build compiles into the
+# library. Runs as root, or through sudo when there is one.
 set -eu
 
 PACKAGES="
   cmake g++ make pkg-config binutils python3
+  apt dpkg-dev
   libsqlite3-dev sqlite3
   libpcre3-dev
   libgtest-dev libgmock-dev
@@ -28,6 +30,10 @@ if [ -n "$missing" ]; then
   $as_root apt-get update -qq
   DEBIAN_FRONTEND=noninteractive $as_root apt-get install -y -qq $missing
 fi
+
+# libpcre3-dev is only for a test of a host that uses the system's PCRE
+# beside the library's own copy, which comes from Debian's source package.
+"$(dirname "$0")/fetch_pcre.sh"
 
 # Node and the better-sqlite3 module for the Node client test.
 if ! command -v node >/dev/null 2>&1 || ! command -v npm >/dev/null 2>&1; then

@@ -1,9 +1,6 @@
 // regexp, the REGEXP operator and the two option setters on every host and
-// encoding, and the matcher's bound on the machine stack it may use.
-#include <pthread.h>
-
-#include <functional>
-
+// encoding, deep matches on small stacks, and deeply nested patterns.
+#include "harness/small_stacks.h"
 #include "harness/test_host.h"
 
 namespace {
@@ -149,23 +146,11 @@ TEST_P(RegexpTest, OptionWordsAreSharedByEveryConnectionAndHost) {
   ExpectCases(connection, {{"regexp('A', 'a')", "0"}});
 }
 
-// Runs body on a new thread whose whole stack is stackBytes.
-void RunOnThreadWithStack(size_t stackBytes, const std::function<void()>& body) {
-  pthread_attr_t attributes;
-  ASSERT_EQ(pthread_attr_init(&attributes), 0);
-  ASSERT_EQ(pthread_attr_setstacksize(&attributes, stackBytes), 0);
-  pthread_t thread;
-  auto run = [](void* argument) -> void* {
-    (*static_cast<const std::function<void()>*>(argument))();
-    return nullptr;
-  };
-  ASSERT_EQ(pthread_create(&thread, &attributes, run, const_cast<std::function<void()>*>(&body)), 0);
-  pthread_attr_destroy(&attributes);
-  ASSERT_EQ(pthread_join(thread, nullptr), 0);
-}
-
 // n units of 'a'.
 std::string RunOfA(int n) { return "replace(hex(zeroblob(" + std::to_string(n / 2) + ")), '0', 'a')"; }
+
+// n words of four letters, each followed by a blank.
+std::string Words(int n) { return "replace(hex(zeroblob(" + std::to_string(n) + ")), '00', 'word ')"; }
 
 // Groups nested 250 deep, the most the compiler accepts, around 'a'.
 std::vector<std::string> DeeplyNestedPatterns() {
@@ -177,43 +162,59 @@ std::vector<std::string> DeeplyNestedPatterns() {
   return patterns;
 }
 
-// Guards against a stack overflow: the matcher recurses once or more per
-// subject unit, and this pattern over 100,000 units once killed the process.
-void ExpectDeepMatchesSurvive(TestConnection& connection) {
-  for (int units : {100000, 1000000}) {
-    SCOPED_TRACE(units);
-    for (const char* pattern : {"(a|b)*c", "(a|b)*?c", "(?:a|b)+?c"}) {
-      const std::string p = std::string("'") + pattern + "'";
-      ExpectCases(connection, {{"regexp(" + p + ", " + RunOfA(units) + ")", "0"}});
-      const std::string answer = connection.Eval("regexp(" + p + ", " + RunOfA(units) + " || 'c')");
-      EXPECT_TRUE(answer == "0" || answer == "1") << pattern << " gave " << answer;
-    }
-  }
+// Matches that backtrack one level or more per subject character. They once
+// gave 0 when the stack ran short, and crashed the host on a coroutine
+// stack; the matcher's frames now live on the heap, on any stack.
+void ExpectDeepMatches(TestConnection& connection) {
+  ExpectCases(connection, {
+                              {"regexp('^(\\w+\\s?)*$', " + Words(4000) + ")", "1"},
+                              {"regexp('(a|b)*c', " + RunOfA(100000) + " || 'c')", "1"},
+                              {"regexp('^(?:a|b)+?c$', " + RunOfA(4000) + " || 'c')", "1"},
+                              // Without a match every start position is tried: kept short.
+                              {"regexp('(a|b)*c', " + RunOfA(3000) + ")", "0"},
+                              {"regexp('^(\\w+\\s?)*$', " + Words(200) + " || '!')", "0"},
+                          });
 }
 
-TEST_P(RegexpTest, DeepBacktrackingNeverOverflowsTheMainStack) { ExpectDeepMatchesSurvive(connection); }
+TEST_P(RegexpTest, DeepMatchesOnTheMainThread) { ExpectDeepMatches(connection); }
 
-TEST_P(RegexpTest, DeepBacktrackingNeverOverflowsASmallThreadStack) {
-  RunOnThreadWithStack(256 * 1024, [this] {
-    ExpectDeepMatchesSurvive(connection);
-    ExpectCases(connection, {{"regexp('(a|b)*c', 'abbac')", "1"}, {"regexp('(a|b)*?c', 'abbax')", "0"}});
-    for (const std::string& pattern : DeeplyNestedPatterns()) {
-      const std::string answer = connection.Eval("regexp(" + pattern + ", 'a')");
-      EXPECT_TRUE(answer == "0" || answer == "1") << pattern << " gave " << answer;
-    }
-  });
+TEST_P(RegexpTest, DeepMatchesOnASmallThreadStack) {
+  RunOnThreadWithStack(256 * 1024, [this] { ExpectDeepMatches(connection); });
 }
 
-TEST_P(RegexpTest, OrdinaryBacktrackingIsNotCutShort) {
+TEST_P(RegexpTest, DeepMatchesOnACoroutineStack) {
+  RunOnCoroutineStack(64 * 1024, [this] { ExpectDeepMatches(connection); });
+}
+
+TEST_P(RegexpTest, DeeplyNestedGroupsCompileWhereTheStackAllows) {
   for (const std::string& pattern : DeeplyNestedPatterns()) {
     ExpectCases(connection, {{"regexp(" + pattern + ", 'a')", "1"}});
   }
-  // Greedy in lazy mode: about one and a half matcher levels per unit.
-  ExpectCases(connection, {
-                              {"regexp('(a|b)*?c', " + RunOfA(4000) + " || 'c')", "1"},
-                              {"regexp('^(?:a|b)+?c$', " + RunOfA(4000) + " || 'c')", "1"},
-                              {"regexp('(a|b)*c', " + RunOfA(4000) + " || 'c')", "1"},
-                          });
+  // The compiler recurses once per group on the machine stack: where that
+  // would overflow, the pattern is refused instead.
+  RunOnThreadWithStack(64 * 1024, [this] {
+    for (const std::string& pattern : DeeplyNestedPatterns()) {
+      ExpectCases(connection, {{"regexp(" + pattern + ", 'a')", "0"}});
+    }
+    ExpectCases(connection, {{"regexp('^(a|b)*c$', 'abbac')", "1"}, {"regexp('((a)(b))+', 'ab')", "1"}});
+  });
+  RunOnCoroutineStack(64 * 1024, [this] {
+    for (const std::string& pattern : DeeplyNestedPatterns()) {
+      ExpectCases(connection, {{"regexp(" + pattern + ", 'a')", "0"}});
+    }
+    ExpectCases(connection, {{"regexp('^(a|b)*c$', 'abbac')", "1"}, {"regexp('((a)(b))+', 'ab')", "1"}});
+  });
+}
+
+// Ordinary patterns need little stack: a host thread of 40 KiB serves them.
+TEST_P(RegexpTest, OrdinaryPatternsOnATinyThreadStack) {
+  RunOnThreadWithStack(40 * 1024, [this] {
+    ExpectCases(connection, {
+                                {"regexp('b', 'abc')", "1"},
+                                {"regexp('^(\\w+\\s?)*$', " + Words(1000) + ")", "1"},
+                                {"regexp('(((a)))', 'a')", "1"},
+                            });
+  });
 }
 
 VYX_RUN_ON_ALL_HOSTS(RegexpTest);

@@ -1,0 +1,41 @@
+// The compile guard: PCRE asks it at every nesting level of a pattern, and a
+// non-zero answer makes the compile fail, so that "regexp" gives 0.
+#include "functions/pcre_compile_guard.h"
+
+#include <pcre.h>
+
+#include <cstddef>
+#include <cstdint>
+
+#include "functions/stack_limit.h"
+
+namespace {
+
+// Below the frame that asks: one more nesting level of the compiler with the
+// functions it calls at the leaves (the passes that follow the compile go no
+// deeper), and room for a signal handler.
+constexpr size_t kReserveBytes = 16 * 1024;
+// Where the bounds are unknown: the most the compiler may use, measured from
+// the mark, before it is refused. About 20 nesting levels.
+constexpr size_t kUnknownStackBudgetBytes = 20 * 1024;
+
+thread_local uintptr_t tCompileStart = 0;
+
+uintptr_t FramePosition() { return reinterpret_cast<uintptr_t>(__builtin_frame_address(0)); }
+
+int CompileStackGuard() {
+  const size_t remaining = StackBytesRemaining();
+  if (remaining != kStackUnknown) return remaining < kReserveBytes ? 1 : 0;
+  const uintptr_t here = FramePosition();
+  return tCompileStart > here && tCompileStart - here > kUnknownStackBudgetBytes ? 1 : 0;
+}
+
+}  // namespace
+
+__attribute__((noinline)) void ArmPcreCompileGuard() {
+  // A static's thread-safe initialisation: the hook is written once, before
+  // any thread's first compile can read it.
+  static const bool installed = (pcre_stack_guard = CompileStackGuard, true);
+  (void)installed;
+  tCompileStart = FramePosition();
+}
