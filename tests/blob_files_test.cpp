@@ -260,21 +260,19 @@ TEST_P(BlobFilesTest, AFifoNeverBlocks) {
                         {"WriteBlobPartVYX(X'616263', " + fifo + ", 0)", kWriteNoPath},
                     },
                     path);
-  {
-    const FifoEnd reader(path, O_RDONLY);
-    ASSERT_TRUE(reader.IsOpen());
-    ExpectCasesWithin(connection,
-                      {
-                          {"WriteBlobVYX(X'616263', " + fifo + ")", fifo},
-                          {"WriteBlobPartVYX(X'6465', " + fifo + ", 9)", fifo},
-                      },
-                      path);
-    EXPECT_EQ(reader.Read(), "abcde");
-    // A writer with data waiting changes none of the reads.
-    const FifoEnd writer(path, O_WRONLY);
-    ASSERT_TRUE(writer.IsOpen() && writer.Write("xyz"));
-    ExpectCasesWithin(connection, reads, path);
-  }
+  const FifoEnd reader(path, O_RDONLY);
+  ASSERT_TRUE(reader.IsOpen());
+  ExpectCasesWithin(connection,
+                    {
+                        {"WriteBlobVYX(X'616263', " + fifo + ")", fifo},
+                        {"WriteBlobPartVYX(X'6465', " + fifo + ", 9)", fifo},
+                    },
+                    path);
+  EXPECT_EQ(reader.Read(), "abcde");
+  // A writer with data waiting changes none of the reads.
+  const FifoEnd writer(path, O_WRONLY);
+  ASSERT_TRUE(writer.IsOpen() && writer.Write("xyz"));
+  ExpectCasesWithin(connection, reads, path);
 }
 
 TEST_P(BlobFilesTest, SizeBlobMeasuresTheBlobOrTheFile) {
