@@ -1,7 +1,9 @@
-// Linux form of the file layer: stdio streams with 64-bit off_t positions,
-// unlink, and mkdir of a UTF-16 name converted to UTF-8.
+// Linux form of the file layer: stdio streams over descriptors opened
+// non-blocking, 64-bit off_t positions, unlink, and mkdir of a UTF-16 name
+// converted to UTF-8.
 #include "platform/files.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/types.h>
 #include <unistd.h>
@@ -58,15 +60,27 @@ bool Utf16ToUtf8(const char16_t* units, char* out, size_t capacity) {
 }  // namespace
 
 std::FILE* OpenStream(const char* path, const char* mode) {
-  std::FILE* stream = std::fopen(path, mode);
-  if (stream == nullptr || mode[0] != 'r') return stream;
+  // Opened non-blocking: a FIFO with nothing at its other end would
+  // otherwise hold the open, and with it the host's thread, for good.
+  int flags = O_CLOEXEC | O_NONBLOCK;
+  if (mode[0] == 'r') {
+    flags |= O_RDONLY;
+  } else {
+    flags |= O_WRONLY | O_CREAT | (mode[0] == 'w' ? O_TRUNC : O_APPEND);
+  }
+  const int descriptor = open(path, flags, 0666);
+  if (descriptor < 0) return nullptr;
+  struct stat status;
+  bool usable = fstat(descriptor, &status) == 0;
   // Linux opens a directory for reading, but it has no bytes to read: its
   // "size" is meaningless and every read fails. Treat it as unopenable.
-  struct stat status;
-  if (fstat(fileno(stream), &status) != 0 || S_ISDIR(status.st_mode)) {
-    std::fclose(stream);
-    return nullptr;
-  }
+  if (usable && mode[0] == 'r' && S_ISDIR(status.st_mode)) usable = false;
+  // A regular file is read and written as any blocking stream; a FIFO or a
+  // device stays non-blocking, so no read or write on it waits either.
+  // F_SETFL takes only the status flags of these (O_APPEND, O_NONBLOCK).
+  if (usable && S_ISREG(status.st_mode)) usable = fcntl(descriptor, F_SETFL, flags & ~O_NONBLOCK) == 0;
+  std::FILE* stream = usable ? fdopen(descriptor, mode) : nullptr;
+  if (stream == nullptr) close(descriptor);
   return stream;
 }
 

@@ -1,7 +1,8 @@
 #!/bin/sh
 # Sets up, then builds and runs every test: a plain build, one under
 # AddressSanitizer and UndefinedBehaviorSanitizer, one under ThreadSanitizer,
-# and a bounded libFuzzer run where clang is present.
+# and a bounded libFuzzer run where clang is present. A Release build, the
+# build type users make, is built but not run.
 set -eu
 cd "$(dirname "$0")/.."
 scripts/setup.sh
@@ -26,6 +27,12 @@ ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
   run_suite build-asan -DVYX_SANITIZE=address,undefined
 TSAN_OPTIONS=halt_on_error=1 run_suite build-tsan -DVYX_SANITIZE=thread
 
+# -O3 lets the compiler see further, and warn where RelWithDebInfo does not.
+echo "== build-release"
+rc=0
+scripts/build.sh build-release -DCMAKE_BUILD_TYPE=Release || rc=1
+record $rc
+
 # A bounded fuzzing run of every function, where clang is present.
 if command -v clang++-14 >/dev/null 2>&1; then
   echo "== build-fuzz"
@@ -45,6 +52,7 @@ if command -v clang++-14 >/dev/null 2>&1; then
   rm -rf "$found" "$scratch"
 fi
 
-# One line for the whole run: each build's suite and the fuzzing run.
+# One line for the whole run: each build's suite, the Release build and the
+# fuzzing run.
 echo "suites: $passed passed, $failed failed"
 [ "$failed" = 0 ]

@@ -6,11 +6,14 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <future>
 #include <iterator>
 #include <string>
+#include <vector>
 
 #include "harness/test_host.h"
 
@@ -184,6 +187,92 @@ TEST_P(BlobFilesTest, FailedWritesAreErrors) {
                               {"WriteBlobPartVYX(X'616263', '/dev/full', 0)", kWriteFailed},
                               {"WriteBlobVYX(zeroblob(100000), '/dev/full')", kWriteFailed},
                           });
+}
+
+// Devices are opened as FIFOs are, without waiting, and answer as files do.
+TEST_P(BlobFilesTest, DevicesReadAndWrite) {
+  ExpectCases(connection, {
+                              {"ReadBlobVYX(NULL, '/dev/null')", "X''"},
+                              {"ReadBlobPartVYX(NULL, '/dev/zero', 0, 4)", "X''"},
+                              {"SizeBlobVYX('/dev/null')", "0"},
+                              {"WriteBlobVYX(X'616263', '/dev/null')", "'/dev/null'"},
+                              {"WriteBlobPartVYX(X'616263', '/dev/null', 0)", "'/dev/null'"},
+                          });
+}
+
+// One end of a FIFO, held open by the test.
+class FifoEnd {
+ public:
+  FifoEnd(const std::string& path, int flags) : descriptor_(open(path.c_str(), flags | O_NONBLOCK)) {}
+  ~FifoEnd() {
+    if (descriptor_ >= 0) close(descriptor_);
+  }
+  FifoEnd(const FifoEnd&) = delete;
+  FifoEnd& operator=(const FifoEnd&) = delete;
+
+  bool IsOpen() const { return descriptor_ >= 0; }
+  bool Write(const std::string& bytes) const {
+    return write(descriptor_, bytes.data(), bytes.size()) == static_cast<ssize_t>(bytes.size());
+  }
+  std::string Read() const {
+    char buffer[64];
+    const ssize_t n = read(descriptor_, buffer, sizeof buffer);
+    return n > 0 ? std::string(buffer, static_cast<size_t>(n)) : "";
+  }
+
+ private:
+  int descriptor_;
+};
+
+// Evaluates every case on another thread, each under a time limit. A call
+// still running at the limit is reported as blocked; both ends of the FIFO
+// are then opened, which lets a call waiting in its open go on and end.
+void ExpectCasesWithin(TestConnection& connection, const std::vector<SqlCase>& cases, const std::string& fifo) {
+  for (const SqlCase& c : cases) {
+    std::future<std::string> answer = std::async(std::launch::async, [&] { return connection.Eval(c.expression); });
+    std::string result = "blocked";
+    if (answer.wait_for(std::chrono::seconds(10)) == std::future_status::ready) {
+      result = answer.get();
+    } else {
+      const FifoEnd both(fifo, O_RDWR);
+      answer.wait();
+    }
+    EXPECT_EQ(result, c.expected) << "host " << SetupName(connection.setup()) << ": SELECT " << c.expression;
+  }
+}
+
+// Guards the open that waited for good for the other end of a FIFO. A FIFO
+// has no size to tell, so the read functions answer as for any such file.
+TEST_P(BlobFilesTest, AFifoNeverBlocks) {
+  const std::string path = dir_.File("fifo");
+  ASSERT_EQ(mkfifo(path.c_str(), 0600), 0);
+  const std::string fifo = dir_.Sql("fifo");
+  const std::vector<SqlCase> reads = {
+      {"SizeBlobVYX(" + fifo + ")", "-1"},
+      {"ReadBlobVYX(NULL, " + fifo + ")", "error: out of memory"},
+      {"ReadBlobPartVYX(NULL, " + fifo + ", 0, 5)", "error: out of memory"},
+  };
+  ExpectCasesWithin(connection, reads, path);
+  // No reader: the writes fail as a failed open does.
+  ExpectCasesWithin(connection,
+                    {
+                        {"WriteBlobVYX(X'616263', " + fifo + ")", kWriteNoPath},
+                        {"WriteBlobPartVYX(X'616263', " + fifo + ", 0)", kWriteNoPath},
+                    },
+                    path);
+  const FifoEnd reader(path, O_RDONLY);
+  ASSERT_TRUE(reader.IsOpen());
+  ExpectCasesWithin(connection,
+                    {
+                        {"WriteBlobVYX(X'616263', " + fifo + ")", fifo},
+                        {"WriteBlobPartVYX(X'6465', " + fifo + ", 9)", fifo},
+                    },
+                    path);
+  EXPECT_EQ(reader.Read(), "abcde");
+  // A writer with data waiting changes none of the reads.
+  const FifoEnd writer(path, O_WRONLY);
+  ASSERT_TRUE(writer.IsOpen() && writer.Write("xyz"));
+  ExpectCasesWithin(connection, reads, path);
 }
 
 TEST_P(BlobFilesTest, SizeBlobMeasuresTheBlobOrTheFile) {

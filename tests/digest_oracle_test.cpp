@@ -163,14 +163,14 @@ TEST_P(DigestOracleTest, ScalarsAndAggregatesAgreeWithZlibAndOpenSsl) {
       const std::string at = "((SELECT v FROM t WHERE k = " + std::to_string(k) + "))";
       ExpectCases(connection, {
                                   {"CRC32VYX" + at, std::to_string(ZlibCRC32(bytes))},
-                                  {"MD5VYX" + at, "'" + OpenSslMD5(bytes) + "'"},
+                                  {"MD5VYX" + at, QuotedText(OpenSslMD5(bytes))},
                               });
     }
     ExpectCases(connection, {
                                 {"(SELECT AggregateCRC32VYX(v) FROM (SELECT v FROM t ORDER BY k))",
                                  std::to_string(ZlibCRC32(joined))},
                                 {"(SELECT AggregateMD5VYX(v) FROM (SELECT v FROM t ORDER BY k))",
-                                 "'" + OpenSslMD5(joined) + "'"},
+                                 QuotedText(OpenSslMD5(joined))},
                             });
   }
   sqlite3_finalize(insert);

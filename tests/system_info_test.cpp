@@ -90,7 +90,7 @@ TEST_P(SystemInfoTest, VersionIsTheVersionAndBuildDate) {
   const std::string version = std::string("1.6, ") + __DATE__;
   ASSERT_EQ(version.size(), 16u);
   ExpectCases(connection, {
-                              {"VersionVYX()", "'" + version + "'"},
+                              {"VersionVYX()", QuotedText(version)},
                               {"VersionVYX() = VersionVYX()", "1"},
                               {"length(VersionVYX())", "16"},
                           });
@@ -98,9 +98,9 @@ TEST_P(SystemInfoTest, VersionIsTheVersionAndBuildDate) {
 
 TEST_P(SystemInfoTest, NamesAreThoseTheSystemReports) {
   ExpectCases(connection, {
-                              {"ComputerNameVYX()", "'" + HostName() + "'"},
+                              {"ComputerNameVYX()", QuotedText(HostName())},
                               {"ComputerNameVYX() = ComputerNameVYX()", "1"},
-                              {"UserNameVYX()", "'" + PasswdName(geteuid()) + "'"},
+                              {"UserNameVYX()", QuotedText(PasswdName(geteuid()))},
                               {"typeof(UserNameVYX()) || typeof(ComputerNameVYX())", "'texttext'"},
                           });
 }
@@ -114,7 +114,7 @@ TEST(SystemInfo, VersionDateIsTheDescriptionDate) {
     const std::string description = texts[3];
     const std::string date = description.substr(description.size() - 11);
     TestConnection connection({HostKind::kSqlite, Encoding::kUtf8});
-    EXPECT_EQ(connection.Eval("VersionVYX()"), "'" + std::string(texts[1]) + ", " + date + "'");
+    EXPECT_EQ(connection.Eval("VersionVYX()"), QuotedText(std::string(texts[1]) + ", " + date));
   }
 }
 

@@ -54,6 +54,21 @@ std::string HexText(const void* bytes, size_t n) {
   return text;
 }
 
+namespace {
+
+// opening + body + "'", built by appending: gcc 12 at -O3 reports a false
+// -Wrestrict overlap in the insert behind "literal" + std::string&&.
+std::string Quoted(const char* opening, const std::string& body) {
+  std::string quoted = opening;
+  quoted += body;
+  quoted += '\'';
+  return quoted;
+}
+
+}  // namespace
+
+std::string QuotedText(const std::string& text) { return Quoted("'", text); }
+
 std::string RenderColumn(sqlite3_stmt* stmt) {
   switch (sqlite3_column_type(stmt, 0)) {
     case SQLITE_INTEGER:
@@ -65,11 +80,11 @@ std::string RenderColumn(sqlite3_stmt* stmt) {
     }
     case SQLITE_TEXT: {
       const char* text = reinterpret_cast<const char*>(sqlite3_column_text(stmt, 0));
-      return "'" + std::string(text, sqlite3_column_bytes(stmt, 0)) + "'";
+      return QuotedText(std::string(text, sqlite3_column_bytes(stmt, 0)));
     }
     case SQLITE_BLOB: {
       const void* bytes = sqlite3_column_blob(stmt, 0);
-      return "X'" + HexText(bytes, sqlite3_column_bytes(stmt, 0)) + "'";
+      return Quoted("X'", HexText(bytes, sqlite3_column_bytes(stmt, 0)));
     }
     default:
       return "NULL";

@@ -56,6 +56,9 @@ std::string EvalOn(sqlite3* db, const std::string& expression);
 // Upper-case hexadecimal text of n bytes, two digits per byte.
 std::string HexText(const void* bytes, size_t n);
 
+// The text as Eval renders a TEXT result: between single quotes, as it is.
+std::string QuotedText(const std::string& text);
+
 // Renders the first column of a stepped statement as TestConnection::Eval does.
 std::string RenderColumn(sqlite3_stmt* stmt);
 
