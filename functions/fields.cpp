@@ -3,6 +3,8 @@
 // or the empty text.
 #include "functions/fields.h"
 
+#include <cstdint>
+
 #include "functions/substring_search.h"
 #include "functions/text_arguments.h"
 
@@ -19,9 +21,14 @@ void CountFields(typename Host::Context* context, typename Host::Value** argv) {
     return;
   }
   const Unit* separator = Read(argv[1]);
-  // 64 bits: a text of 2^31 - 1 one-unit separators has one field more than
-  // a 32-bit int holds.
-  Host::result_int64(context, separator[0] == 0 ? 1 : 1 + CountOccurrences(text, separator));
+  // Counted in 64 bits: a text of 2^31 - 1 one-unit separators has one field
+  // more than a 32-bit int holds, and only such a count goes as a 64-bit one.
+  const int64_t count = separator[0] == 0 ? 1 : 1 + CountOccurrences(text, separator);
+  if (count <= INT32_MAX) {
+    Host::result_int(context, static_cast<int>(count));
+  } else {
+    Host::result_int64(context, count);
+  }
 }
 
 // Reads the text and the searched text as UTF-16; false, with the empty TEXT

@@ -5,6 +5,8 @@
 
 #include <atomic>
 
+#include "host/text16_result.h"
+
 // Opaque handles of the server hosts: the library never looks inside them.
 struct ServerContext;
 struct ServerValue;
@@ -102,7 +104,10 @@ struct ServerHost {
   static void result_text(Context* c, const char* p, int n, Destructor d) {
     Slot<void (*)(Context*, const char*, int, Destructor)>(kResultTextSlot)(c, p, n, d);
   }
-  static void result_text16(Context* c, const void* p, int n, Destructor d) {
+  // Through the shared UTF-16 result path, which keeps a leading U+FEFF or
+  // U+FFFE; raw_result_text16 is the host's operation itself.
+  static void result_text16(Context* c, const void* p, int n, Destructor d) { ResultText16<ServerHost>(c, p, n, d); }
+  static void raw_result_text16(Context* c, const void* p, int n, Destructor d) {
     Slot<void (*)(Context*, const void*, int, Destructor)>(kResultText16Slot)(c, p, n, d);
   }
   static void result_zeroblob(Context* c, int n) { Slot<void (*)(Context*, int)>(kResultZeroblobSlot)(c, n); }

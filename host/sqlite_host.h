@@ -7,6 +7,8 @@
 
 #include <atomic>
 
+#include "host/text16_result.h"
+
 // Written by every sqlite3_extension_init, read by every operation: another
 // connection may load the extension while callbacks run, hence the atomic.
 extern std::atomic<const sqlite3_api_routines*> sqlite3_api;
@@ -44,7 +46,10 @@ struct SqliteHost {
   static void result_int64(Context* c, long long i) { Api()->result_int64(c, i); }
   static void result_null(Context* c) { Api()->result_null(c); }
   static void result_text(Context* c, const char* p, int n, Destructor d) { Api()->result_text(c, p, n, d); }
-  static void result_text16(Context* c, const void* p, int n, Destructor d) { Api()->result_text16(c, p, n, d); }
+  // Through the shared UTF-16 result path, which keeps a leading U+FEFF or
+  // U+FFFE; raw_result_text16 is the host's operation itself.
+  static void result_text16(Context* c, const void* p, int n, Destructor d) { ResultText16<SqliteHost>(c, p, n, d); }
+  static void raw_result_text16(Context* c, const void* p, int n, Destructor d) { Api()->result_text16(c, p, n, d); }
   static void result_zeroblob(Context* c, int n) { Api()->result_zeroblob(c, n); }
 
   // Destructor for HostApi::malloc buffers: the table's own free member,

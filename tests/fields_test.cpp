@@ -84,6 +84,19 @@ TEST_P(FieldsTest, NullReadsAsEmptyText) {
                           });
 }
 
+// Both registrations: the UTF-8 one in a UTF-8 database, the UTF-16 one in
+// the others.
+TEST_P(FieldsTest, OrdinaryCountGoesThroughTheIntSlot) {
+  if (connection.server() == nullptr) GTEST_SKIP() << "the emulated servers count their result slots";
+  const IntegerResultCounts& results = *PrimaryTable(connection.server()->kind()).integerResults;
+  for (const char* call : {"CountFieldsVYX('a,b,c', ',')", "CountFieldsVYX('abc', '')", "CountFieldsVYX('', ',')"}) {
+    const long ints = results.ints, int64s = results.int64s;
+    connection.Eval(call);
+    EXPECT_EQ(results.ints - ints, 1) << call;
+    EXPECT_EQ(results.int64s - int64s, 0) << call;
+  }
+}
+
 VYX_RUN_ON_ALL_HOSTS(FieldsTest);
 
 }  // namespace

@@ -89,7 +89,8 @@ TEST_P(SlicesTest, SurrogatePairsCountAsTwoUnitsAndMayBeSplit) {
 TEST_P(SlicesTest, EmbeddedZeroUnitIsOrdinaryData) {
   // 'a' U+0000 'b' 'c': the length is the host's, not the distance to U+0000.
   ExpectCases(connection, {
-                              {"hex(CAST(LeftVYX('a' || char(0) || 'bc', 3) AS BLOB)) IN ('610062', '610000006200')",
+                              {"hex(CAST(LeftVYX('a' || char(0) || 'bc', 3) AS BLOB))"
+                               " IN ('610062', '610000006200', '006100000062')",
                                "1"},
                               {"RightVYX('a' || char(0) || 'bc', 2)", "'bc'"},
                           });

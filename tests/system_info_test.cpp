@@ -125,6 +125,15 @@ TEST(SystemInfo, NonAsciiComputerNameComesBackIntact) {
   EXPECT_EQ(result, ExpectedOnEveryHost("'" + name + "'"));
 }
 
+// Neither mark may be taken by the host for a byte-order mark.
+TEST(SystemInfo, ComputerNameBeginningWithAMarkComesBackExactly) {
+  for (const std::string name : {"\xEF\xBB\xBFhost", "\xEF\xBF\xBEhost"}) {  // U+FEFF, U+FFFE
+    const std::string result = ComputerNameInChild(name);
+    if (result.rfind("skip: ", 0) == 0) GTEST_SKIP() << result;
+    EXPECT_EQ(result, ExpectedOnEveryHost("'" + name + "'"));
+  }
+}
+
 TEST(SystemInfo, HostNameThatIsNotUtf8IsAnError) {
   const std::string result = ComputerNameInChild("bad\xFF\xFEname");
   if (result.rfind("skip: ", 0) == 0) GTEST_SKIP() << result;

@@ -64,14 +64,13 @@ void ResultBlob(ServerContext* c, const void* p, int n, Destructor d) { sqlite3_
 void ResultDouble(ServerContext* c, double d) { sqlite3_result_double(Sql(c), d); }
 void ResultError(ServerContext* c, const char* m, int n) { sqlite3_result_error(Sql(c), m, n); }
 void ResultErrorNomem(ServerContext* c) { sqlite3_result_error_nomem(Sql(c)); }
-void ResultInt(ServerContext* c, int i) { sqlite3_result_int(Sql(c), i); }
-void ResultInt64(ServerContext* c, long long i) { sqlite3_result_int64(Sql(c), i); }
 void ResultNull(ServerContext* c) { sqlite3_result_null(Sql(c)); }
 void ResultText(ServerContext* c, const char* p, int n, Destructor d) { sqlite3_result_text(Sql(c), p, n, d); }
 void ResultText16(ServerContext* c, const void* p, int n, Destructor d) { sqlite3_result_text16(Sql(c), p, n, d); }
 void ResultZeroblob(ServerContext* c, int n) { sqlite3_result_zeroblob(Sql(c), n); }
 
-// One allocator per table, so a test sees which table released a buffer.
+// One allocator and one pair of integer result slots per table, so a test
+// sees which table released a buffer or set a result.
 template <int kTable>
 AllocationCounts gCounts;
 template <int kTable>
@@ -84,6 +83,19 @@ template <int kTable>
 void Free(void* p) {
   ++gCounts<kTable>.frees;
   sqlite3_free(p);
+}
+
+template <int kTable>
+IntegerResultCounts gIntegerResults;
+template <int kTable>
+void ResultInt(ServerContext* c, int i) {
+  ++gIntegerResults<kTable>.ints;
+  sqlite3_result_int(Sql(c), i);
+}
+template <int kTable>
+void ResultInt64(ServerContext* c, long long i) {
+  ++gIntegerResults<kTable>.int64s;
+  sqlite3_result_int64(Sql(c), i);
 }
 
 template <class Fn>
@@ -108,12 +120,13 @@ ServerTable MakeTable(ServerKind kind) {
       {52, 55, AsSlot(ValueInt)},         {53, 56, AsSlot(ValueInt64)},      {54, 57, AsSlot(ValueText)},
       {55, 58, AsSlot(ValueText16)},      {58, 61, AsSlot(ValueType)},       {60, 63, AsSlot(ResultBlob)},
       {61, 64, AsSlot(ResultDouble)},     {62, 65, AsSlot(ResultError)},     {65, 68, AsSlot(ResultErrorNomem)},
-      {66, 69, AsSlot(ResultInt)},        {67, 70, AsSlot(ResultInt64)},     {68, 71, AsSlot(ResultNull)},
+      {66, 69, AsSlot(ResultInt<kTable>)}, {67, 70, AsSlot(ResultInt64<kTable>)}, {68, 71, AsSlot(ResultNull)},
       {69, 72, AsSlot(ResultText)},       {70, 73, AsSlot(ResultText16)},    {74, 77, AsSlot(ResultZeroblob)},
   };
   ServerTable table{};  // every other slot stays null, so a stray read crashes
   for (const SlotRow& row : rows) table.slots[kind == ServerKind::kCubeSql ? row.cubeSql : row.rsql] = row.fn;
   table.counts = &gCounts<kTable>;
+  table.integerResults = &gIntegerResults<kTable>;
   return table;
 }
 

@@ -2,7 +2,7 @@
 // function pointers laid out by the servers' slot numbers (written here, not
 // taken from the library, so a wrong slot in the library is caught); the
 // slots forward to a real SQLite connection. Every create call is recorded,
-// and every malloc and free counted per table.
+// and every malloc and free, and every integer result, counted per table.
 #pragma once
 
 #include <sqlite3.h>
@@ -28,11 +28,18 @@ struct AllocationCounts {
   std::atomic<long> frees{0};
 };
 
+// Calls of the two integer result slots.
+struct IntegerResultCounts {
+  std::atomic<long> ints{0};
+  std::atomic<long> int64s{0};
+};
+
 // A server API table. Two tables exist per server kind (primary and
-// alternate), each counting its own allocations, so a test can swap them.
+// alternate), each counting its own calls, so a test can swap them.
 struct ServerTable {
   ServerSlot slots[80];
   AllocationCounts* counts;
+  IntegerResultCounts* integerResults;
 };
 ServerTable& PrimaryTable(ServerKind kind);
 ServerTable& AlternateTable(ServerKind kind);

@@ -8,20 +8,32 @@
 std::vector<HostSetup> AllHostSetups() {
   std::vector<HostSetup> setups;
   for (HostKind host : {HostKind::kSqlite, HostKind::kCubeSql, HostKind::kRsql}) {
-    for (Encoding encoding : {Encoding::kUtf8, Encoding::kUtf16}) setups.push_back({host, encoding});
+    for (Encoding encoding : {Encoding::kUtf8, Encoding::kUtf16, Encoding::kUtf16be}) {
+      setups.push_back({host, encoding});
+    }
   }
   return setups;
 }
 
+namespace {
+
+const char* EncodingName(Encoding encoding) {
+  return encoding == Encoding::kUtf8 ? "Utf8" : encoding == Encoding::kUtf16 ? "Utf16" : "Utf16be";
+}
+
+}  // namespace
+
 std::string SetupName(const HostSetup& setup) {
   const char* host = setup.host == HostKind::kSqlite ? "Sqlite" : setup.host == HostKind::kCubeSql ? "CubeSql" : "Rsql";
-  return std::string(host) + (setup.encoding == Encoding::kUtf8 ? "Utf8" : "Utf16");
+  return std::string(host) + EncodingName(setup.encoding);
 }
 
 sqlite3* OpenDatabase(Encoding encoding) {
   sqlite3* db = nullptr;
   if (sqlite3_open(":memory:", &db) != SQLITE_OK) std::abort();
-  const char* pragma = encoding == Encoding::kUtf8 ? "PRAGMA encoding='UTF-8'" : "PRAGMA encoding='UTF-16le'";
+  const char* pragma = encoding == Encoding::kUtf8    ? "PRAGMA encoding='UTF-8'"
+                       : encoding == Encoding::kUtf16 ? "PRAGMA encoding='UTF-16le'"
+                                                      : "PRAGMA encoding='UTF-16be'";
   if (sqlite3_exec(db, pragma, nullptr, nullptr, nullptr) != SQLITE_OK) std::abort();
   return db;
 }

@@ -1,6 +1,6 @@
 // Runs SQL against the library under each of its three hosts: the real
 // SQLite library loading the built extension, and the emulated cubeSQL and
-// rsql servers, in a UTF-8 or a UTF-16 database.
+// rsql servers, in a UTF-8, UTF-16le or UTF-16be database.
 #pragma once
 
 #include <sqlite3.h>
@@ -13,14 +13,16 @@
 #include "harness/server_emulator.h"
 
 enum class HostKind { kSqlite, kCubeSql, kRsql };
-enum class Encoding { kUtf8, kUtf16 };
+// kUtf16 is UTF-16le, the library's own byte order; in a UTF-16be database
+// the host converts every UTF-16 text on its way in and out.
+enum class Encoding { kUtf8, kUtf16, kUtf16be };
 
 struct HostSetup {
   HostKind host;
   Encoding encoding;
 };
 
-// Every host in both encodings; the parameter set of most suites.
+// Every host in every encoding; the parameter set of most suites.
 std::vector<HostSetup> AllHostSetups();
 std::string SetupName(const HostSetup& setup);
 inline void PrintTo(const HostSetup& setup, std::ostream* os) { *os << SetupName(setup); }
