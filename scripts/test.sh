@@ -23,7 +23,11 @@ run_suite() {
 }
 
 run_suite build
-ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
+# gcc 12's leak checker misreads the dynamic TLS blocks of a dlopen'ed
+# library (such as the library under test) that it tracks through
+# __tls_get_addr, and crashes at exit; untracked, they are scanned as the
+# heap blocks they are.
+ASAN_OPTIONS=detect_leaks=1:intercept_tls_get_addr=0 UBSAN_OPTIONS=print_stacktrace=1 \
   run_suite build-asan -DVYX_SANITIZE=address,undefined
 TSAN_OPTIONS=halt_on_error=1 run_suite build-tsan -DVYX_SANITIZE=thread
 
