@@ -189,7 +189,7 @@ TEST_P(Text16ResultTest, LeadingMarkComesBackExactly) {
     // SQLite reads U+FFFE in UTF-8 as U+FFFD, so in a UTF-8 database no
     // function is ever given one.
     if (encoding == Encoding::kUtf8) std::replace(result.begin(), result.end(), u'\uFFFE', u'\uFFFD');
-    sql.push_back({"hex(CAST(" + call + " AS BLOB))", "'" + HexIn(encoding, result) + "'"});
+    sql.push_back({"hex(CAST(" + call + " AS BLOB))", QuotedText(HexIn(encoding, result))});
   }
   ExpectCases(connection, sql);
 }
