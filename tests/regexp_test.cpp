@@ -192,18 +192,14 @@ TEST_P(RegexpTest, DeeplyNestedGroupsCompileWhereTheStackAllows) {
   }
   // The compiler recurses once per group on the machine stack: where that
   // would overflow, the pattern is refused instead.
-  RunOnThreadWithStack(64 * 1024, [this] {
+  const auto refusedOnlyWhenTooDeep = [this] {
     for (const std::string& pattern : DeeplyNestedPatterns()) {
       ExpectCases(connection, {{"regexp(" + pattern + ", 'a')", "0"}});
     }
     ExpectCases(connection, {{"regexp('^(a|b)*c$', 'abbac')", "1"}, {"regexp('((a)(b))+', 'ab')", "1"}});
-  });
-  RunOnCoroutineStack(64 * 1024, [this] {
-    for (const std::string& pattern : DeeplyNestedPatterns()) {
-      ExpectCases(connection, {{"regexp(" + pattern + ", 'a')", "0"}});
-    }
-    ExpectCases(connection, {{"regexp('^(a|b)*c$', 'abbac')", "1"}, {"regexp('((a)(b))+', 'ab')", "1"}});
-  });
+  };
+  RunOnThreadWithStack(64 * 1024, refusedOnlyWhenTooDeep);
+  RunOnCoroutineStack(64 * 1024, refusedOnlyWhenTooDeep);
 }
 
 // Ordinary patterns need little stack: a host thread of 40 KiB serves them.
