@@ -34,10 +34,14 @@ int32_t TellStream32(std::FILE* stream);
 // end of the file or on an error (StreamFailed tells which).
 size_t ReadStream(void* buffer, size_t count, std::FILE* stream);
 
-// Writes count bytes; gives the number accepted by the stream.
+// Writes count bytes to the stream's file past its buffer, which must hold
+// nothing (no earlier write). A write a signal interrupts goes on. Gives the
+// number written: fewer when a write failed, as when the reader of a FIFO
+// left, which raises no SIGPIPE in the process (one pending before stays
+// pending).
 size_t WriteStream(const void* bytes, size_t count, std::FILE* stream);
 
-// True once a read or write on the stream has failed.
+// True once a read on the stream has failed.
 bool StreamFailed(std::FILE* stream);
 
 // Flushes and closes; true when both succeeded. The stream is gone either way.
