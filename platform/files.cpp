@@ -111,10 +111,12 @@ std::FILE* OpenStream(const char* path, const char* mode) {
   // Linux opens a directory for reading, but it has no bytes to read: its
   // "size" is meaningless and every read fails. Treat it as unopenable.
   if (usable && mode[0] == 'r' && S_ISDIR(status.st_mode)) usable = false;
-  // A regular file is read and written as any blocking stream; a FIFO or a
-  // device stays non-blocking, so no read or write on it waits either.
+  // Once open, a write waits as any pipe writer's does, so that a reader
+  // that keeps reading gets the whole blob; a regular file is also read
+  // blocking. Reads of a FIFO or a device stay non-blocking: no read waits.
   // F_SETFL takes only the status flags of these (O_APPEND, O_NONBLOCK).
-  if (usable && S_ISREG(status.st_mode)) usable = fcntl(descriptor, F_SETFL, flags & ~O_NONBLOCK) == 0;
+  const bool blocking = mode[0] != 'r' || S_ISREG(status.st_mode);
+  if (usable && blocking) usable = fcntl(descriptor, F_SETFL, flags & ~O_NONBLOCK) == 0;
   std::FILE* stream = usable ? fdopen(descriptor, mode) : nullptr;
   if (stream == nullptr) close(descriptor);
   return stream;

@@ -11,10 +11,11 @@
 // conversion), in mode "rb" (must exist; bytes read untranslated), "wb"
 // (created, or cut to length 0) or "ab" (created when missing, content kept,
 // every write lands at the then end of the file). Gives null when the file
-// cannot be opened, and for "rb" also when path names a directory. Never
-// waits: a FIFO with no reader cannot be opened for writing, one with no
-// writer opens for reading and has no bytes, and on a FIFO or a device no
-// read or write of the stream waits either.
+// cannot be opened, and for "rb" also when path names a directory. The open
+// never waits: a FIFO with no reader cannot be opened for writing, and one
+// with no writer opens for reading and has no bytes. No read of a FIFO or a
+// device waits either; a write waits as any writer's does (on a FIFO, while
+// its reader drains it).
 std::FILE* OpenStream(const char* path, const char* mode);
 
 enum class SeekOrigin { kStart, kEnd };

@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <chrono>
+#include <cstdint>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -20,6 +21,7 @@
 #include <iterator>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "harness/test_host.h"
@@ -293,13 +295,16 @@ TEST_P(BlobFilesTest, AFifoNeverBlocks) {
 
 // The read end of a FIFO, opened at once, so that a writer's open finds it,
 // and read on a thread of its own: up to the end, or only the first keep
-// bytes, after which it closes and leaves. It also leaves after 10 seconds
-// without a byte, so a writer that never comes or never closes cannot hang
-// the test.
+// bytes, after which it closes and leaves. beforeRead, when given, runs
+// before each read of bytes that have come. The reader also leaves after 10
+// seconds without a byte, so a writer that never comes or never closes
+// cannot hang the test.
 class FifoReader {
  public:
-  FifoReader(const std::string& path, size_t keep)
-      : descriptor_(open(path.c_str(), O_RDONLY | O_NONBLOCK)), thread_([this, keep] { Run(keep); }) {}
+  FifoReader(const std::string& path, size_t keep, std::function<void()> beforeRead = nullptr)
+      : descriptor_(open(path.c_str(), O_RDONLY | O_NONBLOCK)),
+        beforeRead_(std::move(beforeRead)),
+        thread_([this, keep] { Run(keep); }) {}
   ~FifoReader() { Finish(); }
   FifoReader(const FifoReader&) = delete;
   FifoReader& operator=(const FifoReader&) = delete;
@@ -322,6 +327,7 @@ class FifoReader {
       const int events = poll(&ready, 1, 10000);
       if (events < 0 && errno == EINTR) continue;
       if (events <= 0) break;
+      if (beforeRead_) beforeRead_();
       const ssize_t n = read(descriptor_, buffer, std::min(sizeof buffer, keep - bytes_.size()));
       if (n > 0) {
         bytes_.append(buffer, static_cast<size_t>(n));
@@ -333,6 +339,7 @@ class FifoReader {
   }
 
   const int descriptor_;
+  const std::function<void()> beforeRead_;
   std::string bytes_;
   std::thread thread_;
 };
@@ -351,6 +358,29 @@ std::string StoreRandomBlob(TestConnection& connection, int n) {
   }
   sqlite3_finalize(stmt);
   return bytes;
+}
+
+// Guards writes cut short at the first full pipe (64 KiB) while the reader
+// was still reading.
+TEST_P(BlobFilesTest, AFifoReaderReceivesTheWholeBlob) {
+  const std::string path = dir_.File("fifo");
+  ASSERT_EQ(mkfifo(path.c_str(), 0600), 0);
+  const std::string fifo = dir_.Sql("fifo");
+  const std::string writeWhole = "WriteBlobVYX(b, " + fifo + ") FROM t";
+  const std::string writePart = "WriteBlobPartVYX(b, " + fifo + ", 0) FROM t";
+  const std::vector<std::pair<std::string, int>> cases = {
+      {writeWhole, 1000000}, {writeWhole, 70000}, {writePart, 1000000}, {writePart, 70000}};
+  for (const auto& [expression, size] : cases) {
+    const std::string blob = StoreRandomBlob(connection, size);
+    FifoReader reader(path, SIZE_MAX);
+    ASSERT_TRUE(reader.IsOpen());
+    const std::string where = "host " + SetupName(GetParam()) + ", " + std::to_string(size) + " bytes: SELECT " +
+                              expression;
+    EXPECT_EQ(AnswerWithin([&] { return connection.Eval(expression); }, path), fifo) << where;
+    const std::string& received = reader.Finish();
+    EXPECT_EQ(received.size(), blob.size()) << where;
+    EXPECT_TRUE(received == blob) << where << ": the bytes differ";
+  }
 }
 
 // Gives a signal the handler, with no flags (SA_RESTART among them), for the
@@ -443,6 +473,48 @@ TEST_P(BlobFilesTest, AFifoReaderLeavingFailsTheWriteWithoutSigpipe) {
         << "host " << SetupName(GetParam()) << (c.pendingBefore ? ", SIGPIPE pending before" : "")
         << ": SELECT " << c.expression;
     EXPECT_EQ(reader.Finish().size(), 10u);
+  }
+}
+
+void DoNothing(int) {}
+
+// A host's handler installed without SA_RESTART makes a write that waits
+// for the reader fail with EINTR; the write goes on and delivers every byte.
+// The reader interrupts the writing thread twice before each read, while the
+// pipe is full: once a write that has stored part of the blob returns, the
+// next one has stored nothing when the second signal comes.
+TEST_P(BlobFilesTest, AHostSignalDoesNotCutAFifoWriteShort) {
+  const SignalAction action(SIGUSR1, DoNothing);
+  const std::string path = dir_.File("fifo");
+  ASSERT_EQ(mkfifo(path.c_str(), 0600), 0);
+  const std::string fifo = dir_.Sql("fifo");
+  const std::string blob = StoreRandomBlob(connection, 1000000);
+  for (const std::string& expression :
+       {"WriteBlobVYX(b, " + fifo + ") FROM t", "WriteBlobPartVYX(b, " + fifo + ", 0) FROM t"}) {
+    std::promise<pthread_t> writing;
+    const std::shared_future<pthread_t> writer = writing.get_future().share();
+    FifoReader reader(path, SIZE_MAX, [&] {
+      for (int i = 0; i < 2; ++i) {
+        pthread_kill(writer.get(), SIGUSR1);
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+      }
+    });
+    ASSERT_TRUE(reader.IsOpen());
+    const std::string where = "host " + SetupName(GetParam()) + ": SELECT " + expression;
+    // The writing thread outlives the reader, which signals it.
+    EXPECT_EQ(AnswerWithin(
+                  [&] {
+                    writing.set_value(pthread_self());
+                    const std::string answer = connection.Eval(expression);
+                    reader.Finish();
+                    return answer;
+                  },
+                  path),
+              fifo)
+        << where;
+    const std::string& received = reader.Finish();
+    EXPECT_EQ(received.size(), blob.size()) << where;
+    EXPECT_TRUE(received == blob) << where << ": the bytes differ";
   }
 }
 
