@@ -161,7 +161,7 @@ template <class Host>
 void WriteAndClose(typename Host::Context* context, const WriteTarget& target) {
   const size_t n = static_cast<size_t>(target.n);
   const bool written = WriteStream(target.bytes, n, target.stream) == n;
-  const bool closed = CloseStream(target.stream);  // flushes: a full disk may show only here
+  const bool closed = CloseStream(target.stream);  // some file systems report a failed write only here
   if (written && closed) {
     Host::result_text(context, target.path, -1, SQLITE_TRANSIENT);
   } else {

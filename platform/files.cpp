@@ -1,15 +1,20 @@
 // Linux form of the file layer: stdio streams over descriptors opened
-// non-blocking, 64-bit off_t positions, unlink, and mkdir of a UTF-16 name
-// converted to UTF-8.
+// non-blocking, writes straight to the descriptor with SIGPIPE held back,
+// 64-bit off_t positions, unlink, and mkdir of a UTF-16 name converted to
+// UTF-8.
 #include "platform/files.h"
 
 #include <fcntl.h>
+#include <pthread.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <sys/types.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <climits>
 #include <cstring>
+#include <ctime>
 
 static_assert(sizeof(off_t) == 8, "file positions must be 64-bit");
 
@@ -57,6 +62,37 @@ bool Utf16ToUtf8(const char16_t* units, char* out, size_t capacity) {
   return true;
 }
 
+// Keeps SIGPIPE blocked on the calling thread for the object's life, so that
+// a write to a pipe whose reader has left fails with EPIPE instead of ending
+// the host. The process's signal actions are not touched.
+class SigpipeHeld {
+ public:
+  SigpipeHeld() {
+    sigemptyset(&pipe_);
+    sigaddset(&pipe_, SIGPIPE);
+    pthread_sigmask(SIG_BLOCK, &pipe_, &previous_);
+    sigset_t pending;
+    pendingBefore_ = sigpending(&pending) == 0 && sigismember(&pending, SIGPIPE) == 1;
+  }
+  ~SigpipeHeld() { pthread_sigmask(SIG_SETMASK, &previous_, nullptr); }
+  SigpipeHeld(const SigpipeHeld&) = delete;
+  SigpipeHeld& operator=(const SigpipeHeld&) = delete;
+
+  // Takes the SIGPIPE a write that failed with EPIPE raised. A SIGPIPE that
+  // was pending before is the host's and stays pending.
+  void TakeRaised() {
+    if (pendingBefore_) return;
+    const timespec now = {0, 0};
+    while (sigtimedwait(&pipe_, nullptr, &now) < 0 && errno == EINTR) {
+    }
+  }
+
+ private:
+  sigset_t pipe_;
+  sigset_t previous_;
+  bool pendingBefore_;
+};
+
 }  // namespace
 
 std::FILE* OpenStream(const char* path, const char* mode) {
@@ -75,10 +111,12 @@ std::FILE* OpenStream(const char* path, const char* mode) {
   // Linux opens a directory for reading, but it has no bytes to read: its
   // "size" is meaningless and every read fails. Treat it as unopenable.
   if (usable && mode[0] == 'r' && S_ISDIR(status.st_mode)) usable = false;
-  // A regular file is read and written as any blocking stream; a FIFO or a
-  // device stays non-blocking, so no read or write on it waits either.
+  // Once open, a write waits as any pipe writer's does, so that a reader
+  // that keeps reading gets the whole blob; a regular file is also read
+  // blocking. Reads of a FIFO or a device stay non-blocking: no read waits.
   // F_SETFL takes only the status flags of these (O_APPEND, O_NONBLOCK).
-  if (usable && S_ISREG(status.st_mode)) usable = fcntl(descriptor, F_SETFL, flags & ~O_NONBLOCK) == 0;
+  const bool blocking = mode[0] != 'r' || S_ISREG(status.st_mode);
+  if (usable && blocking) usable = fcntl(descriptor, F_SETFL, flags & ~O_NONBLOCK) == 0;
   std::FILE* stream = usable ? fdopen(descriptor, mode) : nullptr;
   if (stream == nullptr) close(descriptor);
   return stream;
@@ -98,8 +136,25 @@ int32_t TellStream32(std::FILE* stream) {
 size_t ReadStream(void* buffer, size_t count, std::FILE* stream) { return std::fread(buffer, 1, count, stream); }
 
 size_t WriteStream(const void* bytes, size_t count, std::FILE* stream) {
-  // An empty blob may come with no start at all; fwrite wants a real pointer.
-  return count == 0 ? 0 : std::fwrite(bytes, 1, count, stream);
+  // Straight to the descriptor: stdio gives up on a write a host's signal
+  // interrupts (a handler without SA_RESTART), and the stream has nothing
+  // buffered to come first, having only been opened and perhaps moved.
+  const int descriptor = fileno(stream);
+  const char* start = static_cast<const char*>(bytes);
+  SigpipeHeld held;
+  size_t written = 0;
+  while (written < count) {
+    const ssize_t n = write(descriptor, start + written, count - written);
+    if (n > 0) {
+      written += static_cast<size_t>(n);
+    } else if (n < 0 && errno == EINTR) {
+      continue;
+    } else {
+      if (n < 0 && errno == EPIPE) held.TakeRaised();
+      break;
+    }
+  }
+  return written;
 }
 
 bool StreamFailed(std::FILE* stream) { return std::ferror(stream) != 0; }

@@ -11,10 +11,11 @@
 // conversion), in mode "rb" (must exist; bytes read untranslated), "wb"
 // (created, or cut to length 0) or "ab" (created when missing, content kept,
 // every write lands at the then end of the file). Gives null when the file
-// cannot be opened, and for "rb" also when path names a directory. Never
-// waits: a FIFO with no reader cannot be opened for writing, one with no
-// writer opens for reading and has no bytes, and on a FIFO or a device no
-// read or write of the stream waits either.
+// cannot be opened, and for "rb" also when path names a directory. The open
+// never waits: a FIFO with no reader cannot be opened for writing, and one
+// with no writer opens for reading and has no bytes. No read of a FIFO or a
+// device waits either; a write waits as any writer's does (on a FIFO, while
+// its reader drains it).
 std::FILE* OpenStream(const char* path, const char* mode);
 
 enum class SeekOrigin { kStart, kEnd };
@@ -34,10 +35,14 @@ int32_t TellStream32(std::FILE* stream);
 // end of the file or on an error (StreamFailed tells which).
 size_t ReadStream(void* buffer, size_t count, std::FILE* stream);
 
-// Writes count bytes; gives the number accepted by the stream.
+// Writes count bytes to the stream's file past its buffer, which must hold
+// nothing (no earlier write). A write a signal interrupts goes on. Gives the
+// number written: fewer when a write failed, as when the reader of a FIFO
+// left, which raises no SIGPIPE in the process (one pending before stays
+// pending).
 size_t WriteStream(const void* bytes, size_t count, std::FILE* stream);
 
-// True once a read or write on the stream has failed.
+// True once a read on the stream has failed.
 bool StreamFailed(std::FILE* stream);
 
 // Flushes and closes; true when both succeeded. The stream is gone either way.

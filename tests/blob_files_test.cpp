@@ -3,16 +3,25 @@
 // in a fresh temporary directory, with the open descriptors counted around it.
 #include <dirent.h>
 #include <fcntl.h>
+#include <poll.h>
+#include <pthread.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cerrno>
 #include <chrono>
+#include <cstdint>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <future>
 #include <iterator>
 #include <string>
+#include <thread>
+#include <utility>
 #include <vector>
 
 #include "harness/test_host.h"
@@ -219,25 +228,34 @@ class FifoEnd {
     const ssize_t n = read(descriptor_, buffer, sizeof buffer);
     return n > 0 ? std::string(buffer, static_cast<size_t>(n)) : "";
   }
+  // Reads and drops whatever the FIFO holds now.
+  void Drain() const {
+    char buffer[65536];
+    while (read(descriptor_, buffer, sizeof buffer) > 0) {
+    }
+  }
 
  private:
   int descriptor_;
 };
 
-// Evaluates every case on another thread, each under a time limit. A call
-// still running at the limit is reported as blocked; both ends of the FIFO
-// are then opened, which lets a call waiting in its open go on and end.
+// Runs call on another thread under a time limit and gives its answer. A
+// call still running at the limit is reported as blocked; both ends of the
+// FIFO are then opened and it is drained until the call ends, which lets a
+// call waiting in its open or in a write go on.
+std::string AnswerWithin(const std::function<std::string()>& call, const std::string& fifo) {
+  std::future<std::string> answer = std::async(std::launch::async, call);
+  if (answer.wait_for(std::chrono::seconds(10)) == std::future_status::ready) return answer.get();
+  const FifoEnd both(fifo, O_RDWR);
+  while (answer.wait_for(std::chrono::milliseconds(10)) != std::future_status::ready) both.Drain();
+  return "blocked";
+}
+
+// Evaluates every case, each under the time limit of AnswerWithin.
 void ExpectCasesWithin(TestConnection& connection, const std::vector<SqlCase>& cases, const std::string& fifo) {
   for (const SqlCase& c : cases) {
-    std::future<std::string> answer = std::async(std::launch::async, [&] { return connection.Eval(c.expression); });
-    std::string result = "blocked";
-    if (answer.wait_for(std::chrono::seconds(10)) == std::future_status::ready) {
-      result = answer.get();
-    } else {
-      const FifoEnd both(fifo, O_RDWR);
-      answer.wait();
-    }
-    EXPECT_EQ(result, c.expected) << "host " << SetupName(connection.setup()) << ": SELECT " << c.expression;
+    EXPECT_EQ(AnswerWithin([&] { return connection.Eval(c.expression); }, fifo), c.expected)
+        << "host " << SetupName(connection.setup()) << ": SELECT " << c.expression;
   }
 }
 
@@ -273,6 +291,231 @@ TEST_P(BlobFilesTest, AFifoNeverBlocks) {
   const FifoEnd writer(path, O_WRONLY);
   ASSERT_TRUE(writer.IsOpen() && writer.Write("xyz"));
   ExpectCasesWithin(connection, reads, path);
+}
+
+// The read end of a FIFO, opened at once, so that a writer's open finds it,
+// and read on a thread of its own: up to the end, or only the first keep
+// bytes, after which it closes and leaves. beforeRead, when given, runs
+// before each read of bytes that have come. The reader also leaves after 10
+// seconds without a byte, so a writer that never comes or never closes
+// cannot hang the test.
+class FifoReader {
+ public:
+  FifoReader(const std::string& path, size_t keep, std::function<void()> beforeRead = nullptr)
+      : descriptor_(open(path.c_str(), O_RDONLY | O_NONBLOCK)),
+        beforeRead_(std::move(beforeRead)),
+        thread_([this, keep] { Run(keep); }) {}
+  ~FifoReader() { Finish(); }
+  FifoReader(const FifoReader&) = delete;
+  FifoReader& operator=(const FifoReader&) = delete;
+
+  bool IsOpen() const { return descriptor_ >= 0; }
+  // Waits for the reader to leave; gives the bytes it read.
+  const std::string& Finish() {
+    if (thread_.joinable()) thread_.join();
+    return bytes_;
+  }
+
+ private:
+  // Polled rather than read blocking: until a writer comes, a read of a FIFO
+  // with none gives the end at once, while poll waits for the first one.
+  void Run(size_t keep) {
+    if (descriptor_ < 0) return;
+    char buffer[65536];
+    while (bytes_.size() < keep) {
+      pollfd ready = {descriptor_, POLLIN, 0};
+      const int events = poll(&ready, 1, 10000);
+      if (events < 0 && errno == EINTR) continue;
+      if (events <= 0) break;
+      if (beforeRead_) beforeRead_();
+      const ssize_t n = read(descriptor_, buffer, std::min(sizeof buffer, keep - bytes_.size()));
+      if (n > 0) {
+        bytes_.append(buffer, static_cast<size_t>(n));
+      } else if (n == 0 || (errno != EAGAIN && errno != EINTR)) {
+        break;
+      }
+    }
+    close(descriptor_);
+  }
+
+  const int descriptor_;
+  const std::function<void()> beforeRead_;
+  std::string bytes_;
+  std::thread thread_;
+};
+
+// Replaces table t with one row whose blob b holds n random bytes; gives
+// those bytes.
+std::string StoreRandomBlob(TestConnection& connection, int n) {
+  EXPECT_EQ(connection.Exec("DROP TABLE IF EXISTS t; CREATE TABLE t AS SELECT randomblob(" + std::to_string(n) +
+                            ") AS b"),
+            "");
+  sqlite3_stmt* stmt = nullptr;
+  std::string bytes;
+  if (sqlite3_prepare_v2(connection.db(), "SELECT b FROM t", -1, &stmt, nullptr) == SQLITE_OK &&
+      sqlite3_step(stmt) == SQLITE_ROW) {
+    bytes.assign(static_cast<const char*>(sqlite3_column_blob(stmt, 0)), sqlite3_column_bytes(stmt, 0));
+  }
+  sqlite3_finalize(stmt);
+  return bytes;
+}
+
+// Guards writes cut short at the first full pipe (64 KiB) while the reader
+// was still reading.
+TEST_P(BlobFilesTest, AFifoReaderReceivesTheWholeBlob) {
+  const std::string path = dir_.File("fifo");
+  ASSERT_EQ(mkfifo(path.c_str(), 0600), 0);
+  const std::string fifo = dir_.Sql("fifo");
+  const std::string writeWhole = "WriteBlobVYX(b, " + fifo + ") FROM t";
+  const std::string writePart = "WriteBlobPartVYX(b, " + fifo + ", 0) FROM t";
+  const std::vector<std::pair<std::string, int>> cases = {
+      {writeWhole, 1000000}, {writeWhole, 70000}, {writePart, 1000000}, {writePart, 70000}};
+  for (const auto& [expression, size] : cases) {
+    const std::string blob = StoreRandomBlob(connection, size);
+    FifoReader reader(path, SIZE_MAX);
+    ASSERT_TRUE(reader.IsOpen());
+    const std::string where = "host " + SetupName(GetParam()) + ", " + std::to_string(size) + " bytes: SELECT " +
+                              expression;
+    EXPECT_EQ(AnswerWithin([&] { return connection.Eval(expression); }, path), fifo) << where;
+    const std::string& received = reader.Finish();
+    EXPECT_EQ(received.size(), blob.size()) << where;
+    EXPECT_TRUE(received == blob) << where << ": the bytes differ";
+  }
+}
+
+// Gives a signal the handler, with no flags (SA_RESTART among them), for the
+// object's life.
+class SignalAction {
+ public:
+  SignalAction(int signal, void (*handler)(int)) : signal_(signal) {
+    struct sigaction action = {};
+    action.sa_handler = handler;
+    sigemptyset(&action.sa_mask);
+    sigaction(signal_, &action, &previous_);
+  }
+  ~SignalAction() { sigaction(signal_, &previous_, nullptr); }
+  SignalAction(const SignalAction&) = delete;
+  SignalAction& operator=(const SignalAction&) = delete;
+
+ private:
+  int signal_;
+  struct sigaction previous_;
+};
+
+bool SameSignals(const sigset_t& a, const sigset_t& b) {
+  for (int signal = 1; signal < NSIG; ++signal) {
+    if (sigismember(&a, signal) != sigismember(&b, signal)) return false;
+  }
+  return true;
+}
+
+// Evaluates on the calling thread and appends what the call left of SIGPIPE
+// there: " +pending" when one is pending, " +mask changed" when the thread's
+// signal mask differs from before the call. With pendingBefore the thread
+// first blocks SIGPIPE and raises one, as a host may have. The thread leaves
+// with no SIGPIPE pending and its own mask back.
+std::string EvalNotingSigpipe(TestConnection& connection, const std::string& expression, bool pendingBefore) {
+  sigset_t pipe;
+  sigemptyset(&pipe);
+  sigaddset(&pipe, SIGPIPE);
+  sigset_t original;
+  pthread_sigmask(SIG_SETMASK, nullptr, &original);
+  if (pendingBefore) {
+    pthread_sigmask(SIG_BLOCK, &pipe, nullptr);
+    pthread_kill(pthread_self(), SIGPIPE);
+  }
+  sigset_t before;
+  pthread_sigmask(SIG_SETMASK, nullptr, &before);
+  std::string answer = connection.Eval(expression);
+  sigset_t after;
+  pthread_sigmask(SIG_SETMASK, nullptr, &after);
+  if (!SameSignals(before, after)) answer += " +mask changed";
+  pthread_sigmask(SIG_BLOCK, &pipe, nullptr);  // a pending one is then taken here, not delivered
+  sigset_t pending;
+  sigpending(&pending);
+  if (sigismember(&pending, SIGPIPE) == 1) {
+    answer += " +pending";
+    const timespec now = {0, 0};
+    while (sigtimedwait(&pipe, nullptr, &now) < 0 && errno == EINTR) {
+    }
+  }
+  pthread_sigmask(SIG_SETMASK, &original, nullptr);
+  return answer;
+}
+
+// A reader that leaves mid-write ends the write with EPIPE, whose SIGPIPE
+// would end a host that keeps the default action. A SIGPIPE the host had
+// pending before the call is its own and stays.
+TEST_P(BlobFilesTest, AFifoReaderLeavingFailsTheWriteWithoutSigpipe) {
+  const SignalAction action(SIGPIPE, SIG_DFL);  // the action that ends the process
+  const std::string path = dir_.File("fifo");
+  ASSERT_EQ(mkfifo(path.c_str(), 0600), 0);
+  const std::string fifo = dir_.Sql("fifo");
+  StoreRandomBlob(connection, 1000000);
+  const std::string writeWhole = "WriteBlobVYX(b, " + fifo + ") FROM t";
+  const std::string writePart = "WriteBlobPartVYX(b, " + fifo + ", 0) FROM t";
+  struct Case {
+    std::string expression;
+    bool pendingBefore;
+    std::string expected;
+  };
+  const std::vector<Case> cases = {
+      {writeWhole, false, kWriteFailed},
+      {writePart, false, kWriteFailed},
+      {writeWhole, true, kWriteFailed + " +pending"},
+      {writePart, true, kWriteFailed + " +pending"},
+  };
+  for (const Case& c : cases) {
+    FifoReader reader(path, 10);
+    ASSERT_TRUE(reader.IsOpen());
+    EXPECT_EQ(AnswerWithin([&] { return EvalNotingSigpipe(connection, c.expression, c.pendingBefore); }, path),
+              c.expected)
+        << "host " << SetupName(GetParam()) << (c.pendingBefore ? ", SIGPIPE pending before" : "")
+        << ": SELECT " << c.expression;
+    EXPECT_EQ(reader.Finish().size(), 10u);
+  }
+}
+
+void DoNothing(int) {}
+
+// A host's handler installed without SA_RESTART makes a write that waits
+// for the reader fail with EINTR; the write goes on and delivers every byte.
+// The reader interrupts the writing thread twice before each read, while the
+// pipe is full: once a write that has stored part of the blob returns, the
+// next one has stored nothing when the second signal comes.
+TEST_P(BlobFilesTest, AHostSignalDoesNotCutAFifoWriteShort) {
+  const SignalAction action(SIGUSR1, DoNothing);
+  const std::string path = dir_.File("fifo");
+  ASSERT_EQ(mkfifo(path.c_str(), 0600), 0);
+  const std::string fifo = dir_.Sql("fifo");
+  const std::string blob = StoreRandomBlob(connection, 1000000);
+  for (const std::string& expression :
+       {"WriteBlobVYX(b, " + fifo + ") FROM t", "WriteBlobPartVYX(b, " + fifo + ", 0) FROM t"}) {
+    std::promise<pthread_t> writing;
+    const std::shared_future<pthread_t> writer = writing.get_future().share();
+    FifoReader reader(path, SIZE_MAX, [&] {
+      for (int i = 0; i < 2; ++i) {
+        pthread_kill(writer.get(), SIGUSR1);
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+      }
+    });
+    ASSERT_TRUE(reader.IsOpen());
+    const std::string where = "host " + SetupName(GetParam()) + ": SELECT " + expression;
+    // The writing thread outlives the reader, which signals it.
+    EXPECT_EQ(AnswerWithin(
+                  [&] {
+                    writing.set_value(pthread_self());
+                    const std::string answer = connection.Eval(expression);
+                    reader.Finish();
+                    return answer;
+                  },
+                  path),
+              fifo)
+        << where;
+    const std::string& received = reader.Finish();
+    EXPECT_EQ(received.size(), blob.size()) << where;
+    EXPECT_TRUE(received == blob) << where << ": the bytes differ";
+  }
 }
 
 TEST_P(BlobFilesTest, SizeBlobMeasuresTheBlobOrTheFile) {
