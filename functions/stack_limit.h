@@ -11,5 +11,6 @@ inline constexpr size_t kStackUnknown = static_cast<size_t>(-1);
 // Returns the number of bytes between the caller's frame and the low end of
 // the calling thread's stack (guard page excluded), or kStackUnknown when the
 // bounds cannot be read or the caller runs on a stack outside them (a fiber
-// or a signal stack). The bounds are read once per thread and kept.
+// or a signal stack). The bounds are read at the thread's first call and
+// kept, known or not.
 size_t StackBytesRemaining();
