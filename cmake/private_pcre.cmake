@@ -1,8 +1,10 @@
 # PCRE 8.x compiled once per build tree from the source that
-# scripts/fetch_pcre.sh puts in .deps/pcre-source, and linked statically into
-# the library: its matcher keeps backtracking frames on the heap
-# (PCRE_NO_RECURSE), which Debian's shared libpcre does not, and its symbols
-# stay private to the library. The build itself downloads nothing.
+# scripts/fetch_pcre.sh puts in .deps/pcre-source, patched (private_pcre.patch)
+# in a copy of its own, and linked statically into the library: its matcher
+# keeps backtracking frames on the heap (PCRE_NO_RECURSE), which Debian's
+# shared libpcre does not, its compiler asks the stack guard wherever it
+# recurses, and its symbols stay private to the library. The build itself
+# downloads nothing.
 include(ExternalProject)
 
 set(VYX_PCRE_SOURCE_DIR "${PROJECT_SOURCE_DIR}/.deps/pcre-source"
@@ -12,19 +14,40 @@ if(NOT EXISTS "${VYX_PCRE_SOURCE_DIR}/pcre.h.in")
     "(or scripts/fetch_pcre.sh) first, or set VYX_PCRE_SOURCE_DIR.")
 endif()
 
+find_program(VYX_PATCH_EXECUTABLE patch)
+if(NOT VYX_PATCH_EXECUTABLE)
+  message(FATAL_ERROR "No patch program: run scripts/setup.sh first.")
+endif()
+
+set(VYX_PCRE_PATCH "${CMAKE_CURRENT_LIST_DIR}/private_pcre.patch")
+set(VYX_PCRE_PATCHED_DIR "${CMAKE_BINARY_DIR}/pcre-source")
 set(VYX_PCRE_BINARY_DIR "${CMAKE_BINARY_DIR}/pcre")
 set(VYX_PCRE_LIBRARY "${VYX_PCRE_BINARY_DIR}/${CMAKE_STATIC_LIBRARY_PREFIX}pcre${CMAKE_STATIC_LIBRARY_SUFFIX}")
 
+# PCRE's own code is not instrumented by the sanitizer builds; the fuzzing
+# build gives it coverage counters, so that the fuzzer can steer patterns
+# into the compiler's paths.
+set(VYX_PCRE_C_FLAGS -fvisibility=hidden)
+if(VYX_FUZZ)
+  string(APPEND VYX_PCRE_C_FLAGS " -fsanitize=fuzzer-no-link")
+endif()
+
 # Only the 8-bit C library; the results of regexp depend on each setting
-# below. PCRE's own code is not instrumented by the sanitizer builds.
+# below.
 ExternalProject_Add(vyx_pcre_build
-  SOURCE_DIR "${VYX_PCRE_SOURCE_DIR}"
+  SOURCE_DIR "${VYX_PCRE_PATCHED_DIR}"
   BINARY_DIR "${VYX_PCRE_BINARY_DIR}"
+  DOWNLOAD_COMMAND "${CMAKE_COMMAND}" "-DSOURCE=${VYX_PCRE_SOURCE_DIR}" "-DTARGET=${VYX_PCRE_PATCHED_DIR}"
+    "-DBINARY=${VYX_PCRE_BINARY_DIR}"    "-DPATCH=${VYX_PCRE_PATCH}" "-DPATCH_EXECUTABLE=${VYX_PATCH_EXECUTABLE}"
+    -P "${CMAKE_CURRENT_LIST_DIR}/patch_pcre.cmake"
+  UPDATE_COMMAND ""
   CMAKE_ARGS
     -Wno-dev
+    # PCRE 8.39 asks for CMake 2.8, which CMake 4 refuses without this.
+    -DCMAKE_POLICY_VERSION_MINIMUM=3.5
     -DCMAKE_C_COMPILER=${CMAKE_C_COMPILER}
     -DCMAKE_BUILD_TYPE=Release
-    -DCMAKE_C_FLAGS=-fvisibility=hidden
+    "-DCMAKE_C_FLAGS=${VYX_PCRE_C_FLAGS}"
     -DCMAKE_POSITION_INDEPENDENT_CODE=ON
     -DBUILD_SHARED_LIBS=OFF
     -DPCRE_BUILD_PCRE8=ON
@@ -54,6 +77,23 @@ ExternalProject_Add(vyx_pcre_build
   LOG_OUTPUT_ON_FAILURE ON
   BUILD_BYPRODUCTS "${VYX_PCRE_LIBRARY}"
 )
+
+# What recurses on the machine stack in the library's calls (pcre_compile2
+# and pcre_exec): in pcre_compile.c, compile_regex and compile_branch (PCRE
+# asks the guard once per nesting level), and could_be_empty_branch,
+# find_fixedlength, compare_opcodes, is_anchored, is_startline and
+# find_firstassertedchar, which the patch has ask it at their entry;
+# add_to_class and add_list_to_class call each other at most two levels deep
+# (caseless ranges drop the caseless option for their nested call), a few
+# hundred bytes well within the guard's reserve. pcre_exec's matcher keeps
+# its frames on the heap in this build; pcre_study and pcre_dfa_exec, which
+# recurse, are never called.
+#
+# A change of the patch, or a new fetch, copies and patches afresh, and so
+# rebuilds PCRE.
+ExternalProject_Add_StepDependencies(vyx_pcre_build download
+  "${VYX_PCRE_PATCH}" "${CMAKE_CURRENT_LIST_DIR}/patch_pcre.cmake"
+  "${VYX_PCRE_SOURCE_DIR}/pcre_compile.c" "${VYX_PCRE_SOURCE_DIR}/pcre_internal.h")
 
 # pcre.h is generated into the build folder.
 file(MAKE_DIRECTORY "${VYX_PCRE_BINARY_DIR}")

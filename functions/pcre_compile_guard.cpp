@@ -1,5 +1,7 @@
-// The compile guard: PCRE asks it at every nesting level of a pattern, and a
-// non-zero answer makes the compile fail, so that "regexp" gives 0.
+// The compile guard: PCRE asks it at every level of each recursion of its
+// compiler. A non-zero answer makes the compile fail where it nests groups or
+// measures a lookbehind, so that "regexp" gives 0, and elsewhere makes it
+// compile the pattern more plainly.
 #include "functions/pcre_compile_guard.h"
 
 #include <pcre.h>
@@ -12,8 +14,8 @@
 namespace {
 
 // Below the frame that asks: one more nesting level of the compiler with the
-// functions it calls at the leaves (the passes that follow the compile go no
-// deeper), and room for a signal handler.
+// functions it calls that do not ask (a few hundred bytes), and room for a
+// signal handler.
 constexpr size_t kReserveBytes = 16 * 1024;
 // Where the bounds are unknown: the most the compiler may use, measured from
 // the mark, before it is refused. About 20 nesting levels.
@@ -37,5 +39,8 @@ __attribute__((noinline)) void ArmPcreCompileGuard() {
   // any thread's first compile can read it.
   static const bool installed = (pcre_stack_guard = CompileStackGuard, true);
   (void)installed;
+  // The thread's first call reads its stack bounds; here, not deep inside a
+  // compile, since reading them may itself take a few kilobytes.
+  (void)StackBytesRemaining();
   tCompileStart = FramePosition();
 }

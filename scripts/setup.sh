@@ -6,7 +6,7 @@ set -eu
 
 PACKAGES="
   cmake g++ make pkg-config binutils python3
-  apt dpkg-dev
+  apt dpkg-dev patch
   libsqlite3-dev sqlite3
   libpcre3-dev
   libgtest-dev libgmock-dev
