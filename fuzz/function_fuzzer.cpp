@@ -1,7 +1,9 @@
 // libFuzzer target: calls every function the library registers, through a
 // real SQLite connection, with arguments decoded from the fuzzer's bytes.
 // File functions get only plain names inside a scratch directory, so the
-// fuzzer never reaches the user's files.
+// fuzzer never reaches the user's files. Half of the regexp calls compile a
+// pattern of up to 4 KiB on a small thread stack, as a host's worker may.
+#include <pthread.h>
 #include <sqlite3.h>
 #include <stdlib.h>
 
@@ -121,6 +123,39 @@ void BindArgument(sqlite3_stmt* stmt, int index, Reader& in, bool textIsPath) {
   }
 }
 
+// A host's small worker stack: PCRE's compiler must refuse a pattern that
+// needs more, never run off its end.
+constexpr size_t kSmallStackBytes = 64 * 1024;
+constexpr size_t kLongPatternBytes = 4096;
+
+// Steps the statement to its end on a thread of kSmallStackBytes.
+void StepOnSmallStack(sqlite3_stmt* stmt) {
+  pthread_attr_t attributes;
+  pthread_attr_init(&attributes);
+  pthread_attr_setstacksize(&attributes, kSmallStackBytes);
+  pthread_t thread;
+  auto step = [](void* statement) -> void* {
+    sqlite3_step(static_cast<sqlite3_stmt*>(statement));
+    return nullptr;
+  };
+  if (pthread_create(&thread, &attributes, step, stmt) != 0) std::abort();
+  pthread_attr_destroy(&attributes);
+  pthread_join(thread, nullptr);
+}
+
+// regexp(pattern, subject): a subject of at most 7 bytes, then the rest of
+// the input, up to kLongPatternBytes, as the pattern.
+void RegexpOnSmallStack(Reader& in) {
+  sqlite3_stmt* stmt = nullptr;
+  if (sqlite3_prepare_v2(gDb, "SELECT regexp(?, ?)", -1, &stmt, nullptr) != SQLITE_OK) std::abort();
+  const std::string subject = in.Bytes(in.Byte() % 8);
+  const std::string pattern = in.Bytes(kLongPatternBytes);
+  sqlite3_bind_text(stmt, 1, pattern.data(), static_cast<int>(pattern.size()), SQLITE_TRANSIENT);
+  sqlite3_bind_text(stmt, 2, subject.data(), static_cast<int>(subject.size()), SQLITE_TRANSIENT);
+  StepOnSmallStack(stmt);
+  sqlite3_finalize(stmt);
+}
+
 }  // namespace
 
 // Loading before the first input lets the fuzzer see the library's coverage
@@ -133,6 +168,10 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   Reader in{data, size};
   const Function& f = gFunctions[in.Byte() % gFunctions.size()];
+  if (f.name == "regexp" && in.Byte() % 2 == 1) {
+    RegexpOnSmallStack(in);
+    return 0;
+  }
   std::string sql = "SELECT " + f.name + "(";
   for (int i = 0; i < f.nArg; ++i) sql += i == 0 ? "?" : ", ?";
   sql += ")";

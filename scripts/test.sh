@@ -44,7 +44,7 @@ if command -v clang++-14 >/dev/null 2>&1; then
   found=$(mktemp -d)
   scratch=$(mktemp -d)
   rc=0
-  TMPDIR="$scratch" build-fuzz/fuzz/function_fuzzer -max_total_time=60 -timeout=25 -artifact_prefix=build-fuzz/ \
+  TMPDIR="$scratch" build-fuzz/fuzz/function_fuzzer -max_total_time=60 -timeout=25 -max_len=4200 -artifact_prefix=build-fuzz/ \
     "$found" fuzz/corpus > build-fuzz/fuzz.log 2>&1 || rc=1
   if [ $rc = 0 ]; then
     echo "fuzzing: $(ls "$found" | wc -l) new inputs, no fault in 60 s"
