@@ -4,7 +4,10 @@
 // A program that prints figures; nothing in it passes or fails on time.
 #include <malloc.h>
 #include <openssl/evp.h>
+#include <pthread.h>
 #include <sqlite3.h>
+#include <sys/mman.h>
+#include <ucontext.h>
 #include <zlib.h>
 
 #include <algorithm>
@@ -13,6 +16,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -294,6 +298,73 @@ void CompareWithBuiltins(sqlite3* db, int rows, int runs, const char* only) {
   }
 }
 
+// ---- regexp on other stacks --------------------------------------------------
+// Hosts run statements on small threads and on coroutine stacks that no
+// thread's bounds describe; a call there should cost what it costs elsewhere.
+
+void RunOnThread(size_t stackBytes, const std::function<void()>& body) {
+  pthread_attr_t attributes;
+  pthread_attr_init(&attributes);
+  pthread_attr_setstacksize(&attributes, stackBytes);
+  pthread_t thread;
+  auto run = [](void* argument) -> void* {
+    (*static_cast<const std::function<void()>*>(argument))();
+    return nullptr;
+  };
+  if (pthread_create(&thread, &attributes, run, const_cast<std::function<void()>*>(&body)) != 0) {
+    Fail(nullptr, "pthread_create");
+  }
+  pthread_attr_destroy(&attributes);
+  pthread_join(thread, nullptr);
+}
+
+const std::function<void()>* gCoroutineBody = nullptr;
+
+void RunCoroutineBody() { (*gCoroutineBody)(); }
+
+// On a coroutine of the calling thread, its stack taken from mmap.
+void RunOnCoroutine(size_t stackBytes, const std::function<void()>& body) {
+  void* stack = mmap(nullptr, stackBytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+  if (stack == MAP_FAILED) Fail(nullptr, "mmap");
+  ucontext_t caller;
+  ucontext_t coroutine;
+  getcontext(&coroutine);
+  coroutine.uc_stack.ss_sp = stack;
+  coroutine.uc_stack.ss_size = stackBytes;
+  coroutine.uc_link = &caller;
+  makecontext(&coroutine, RunCoroutineBody, 0);
+  gCoroutineBody = &body;
+  swapcontext(&caller, &coroutine);
+  gCoroutineBody = nullptr;
+  munmap(stack, stackBytes);
+}
+
+void MeasureRegexpStacks(sqlite3* db, int rows, int runs) {
+  std::printf("\n`regexp('quick', sentence)` over the %d rows on other stacks, median of %d runs.\n\n", rows, runs);
+  std::printf("| stack | rows/s | cost ratio to the main thread |\n");
+  std::printf("|---|---:|---:|\n");
+  Query q = Prepare(db, "SELECT count(regexp('quick', sentence)) FROM rows");
+  Run(db, q);  // warm: the first call on a thread reads its stack bounds
+  q.times.clear();
+  for (int run = 0; run < runs; ++run) Run(db, q);
+  const double mainThread = q.problem.empty() ? Median(q.times) : 0;
+  std::printf("| main thread | %s | 1.00 |\n", RowsPerSecond(rows, q).c_str());
+  struct Stack {
+    const char* name;
+    void (*run)(size_t, const std::function<void()>&);
+  };
+  for (const Stack& stack : {Stack{"thread of 256 KiB", RunOnThread}, Stack{"coroutine of 256 KiB", RunOnCoroutine}}) {
+    q.times.clear();
+    stack.run(256 * 1024, [&] {
+      for (int run = 0; run < runs; ++run) Run(db, q);
+    });
+    char ratio[32] = "-";
+    if (q.problem.empty() && mainThread > 0) std::snprintf(ratio, sizeof ratio, "%.2f", Median(q.times) / mainThread);
+    std::printf("| %s | %s | %s |\n", stack.name, RowsPerSecond(rows, q).c_str(), ratio);
+  }
+  sqlite3_finalize(q.statement);
+}
+
 // ---- Digests ----------------------------------------------------------------
 
 template <class Digest>
@@ -491,6 +562,7 @@ int main(int argc, char** argv) {
   FillTables(db, rows);
   std::fprintf(stderr, "filled %d rows in %.1f s\n", rows, SecondsSince(start));
   CompareWithBuiltins(db, rows, runs, only);
+  if (only == nullptr) MeasureRegexpStacks(db, rows, runs);
   sqlite3_close(db);
   return 0;
 }
