@@ -2,6 +2,7 @@
 // subroutine calls and nested groups, or make its work double at each level.
 // On every host, on the main thread and on small thread and coroutine
 // stacks, each answers at once and never crashes the host.
+#include <initializer_list>
 #include <string>
 #include <vector>
 
@@ -10,31 +11,39 @@
 
 namespace {
 
+// The parts one after the other. (gcc 12 at -O3 warns falsely on
+// "literal" + a temporary string.)
+std::string Concat(std::initializer_list<std::string> parts) {
+  std::string out;
+  for (const std::string& part : parts) out += part;
+  return out;
+}
+
 std::string Repeat(const std::string& text, int times) {
   std::string out;
   for (int i = 0; i < times; ++i) out += text;
   return out;
 }
 
-std::string Call(int group) { return "(?" + std::to_string(group) + ")"; }
+std::string Call(int group) { return Concat({"(?", std::to_string(group), ")"}); }
 
 // (a)((?1))((?2))...: groups 1 to links, each calling the one before it.
 std::string Chain(int links) {
   std::string pattern = "(a)";
-  for (int k = 2; k <= links; ++k) pattern += "(" + Call(k - 1) + ")";
+  for (int k = 2; k <= links; ++k) pattern += Concat({"(", Call(k - 1), ")"});
   return pattern;
 }
 
 // Groups that match only where called: the compiler follows the calls all
 // the same, and a match need not run through each of them.
-std::string Define(const std::string& groups) { return "(?(DEFINE)" + groups + ")"; }
+std::string Define(const std::string& groups) { return Concat({"(?(DEFINE)", groups, ")"}); }
 
 // (a), then groups 2 to count, each calling the one before it from inside
 // depth non-capturing groups; (?:X){1}+ compiles to two nested brackets.
 std::string NestedCalls(int count, int depth) {
   std::string pattern = "(a)";
   for (int k = 2; k <= count; ++k) {
-    pattern += "(" + Repeat("(?:", depth) + Call(k - 1) + Repeat("){1}+", depth) + ")";
+    pattern += Concat({"(", Repeat("(?:", depth), Call(k - 1), Repeat("){1}+", depth), ")"});
   }
   return pattern;
 }
@@ -43,14 +52,14 @@ std::string NestedCalls(int count, int depth) {
 // last one stands for 2^(levels-1) copies of the first.
 std::string Doubling(const std::string& first, int levels) {
   std::string pattern = first;
-  for (int k = 2; k <= levels; ++k) pattern += "(" + Call(k - 1) + Call(k - 1) + ")";
+  for (int k = 2; k <= levels; ++k) pattern += Concat({"(", Call(k - 1), Call(k - 1), ")"});
   return pattern;
 }
 
 // SQL text of n letters a.
 std::string RunOfA(int n) {
-  return n % 2 == 0 ? "replace(hex(zeroblob(" + std::to_string(n / 2) + ")), '0', 'a')"
-                    : "'a' || " + RunOfA(n - 1);
+  return n % 2 == 0 ? Concat({"replace(hex(zeroblob(", std::to_string(n / 2), ")), '0', 'a')"})
+                    : Concat({"'a' || ", RunOfA(n - 1)});
 }
 
 struct Shape {
@@ -70,25 +79,25 @@ std::vector<Shape> Shapes() {
       // A lookbehind's length is measured along each call.
       {"600-link chain in a lookbehind", Define(Chain(600)) + "(?<=(?600))", "'a'", "1", false},
       // Auto-possessification looks past each optional group.
-      {"optional run after a+", "a+" + Repeat("(?:b)?", 1000) + "c", "'aac'", "1", true},
+      {"optional run after a+", Concat({"a+", Repeat("(?:b)?", 1000), "c"}), "'aac'", "1", true},
       // Measuring these takes more steps than a lookbehind may.
       {"37 groups 100 deep in a lookbehind", NestedCalls(37, 100) + "(?<=(?37))", RunOfA(37), "0", true},
       {"21 groups 248 deep in a lookbehind", NestedCalls(21, 248) + "(?<=(?21))", RunOfA(21), "0", true},
       {"24 groups 150 deep, repeated", NestedCalls(24, 150) + "(?:(?24))*", RunOfA(24), "1", false},
       // Called before it is defined: the scan for an empty match after the
       // compile follows the call.
-      {"24 groups 150 deep, defined and called", "(?24)" + Define(NestedCalls(24, 150)), "'a'", "1", false},
+      {"24 groups 150 deep, defined and called", Concat({"(?24)", Define(NestedCalls(24, 150))}), "'a'", "1", false},
       // The check for left recursion rescans group 1 while the compile is
       // already 146 groups deep.
       {"left-recursion check deep in the compile",
-       "(" + Repeat("(?:", 120) + "a" + Repeat("){1}+", 120) + Repeat("(?:", 145) + "(?1)?" + Repeat(")", 145) + ")",
+       Concat({"(", Repeat("(?:", 120), "a", Repeat("){1}+", 120), Repeat("(?:", 145), "(?1)?", Repeat(")", 145), ")"}),
        "'aaa'", "1", false},
       // Doubling work: 2^39 steps if nothing stopped it.
       {"doubling chain of 40 in a lookbehind", Doubling("(a)", 40) + "(?<=(?40))", RunOfA(40), "0", true},
-      {"doubling chain of 40, repeated", "b" + Doubling("(a?)", 40) + "(?:(?40))*", "'x'", "0", true},
+      {"doubling chain of 40, repeated", Concat({"b", Doubling("(a?)", 40), "(?:(?40))*"}), "'x'", "0", true},
       // Ordinary uses of the same features stay within every limit.
       {"doubling chain of 5 in a lookbehind", Doubling("(a)", 5) + "(?<=(?5))", RunOfA(31), "1", true},
-      {"doubling chain of 5, repeated", "b" + Doubling("(a?)", 5) + "(?:(?5))*", "'b'", "1", true},
+      {"doubling chain of 5, repeated", Concat({"b", Doubling("(a?)", 5), "(?:(?5))*"}), "'b'", "1", true},
       {"lookbehind calling two groups", "(a)(b)(?<=(?1)(?2))", "'ab'", "1", true},
   };
 }
@@ -125,13 +134,13 @@ TEST_P(RegexpCompileDepthTest, MainThread) {
 
 TEST_P(RegexpCompileDepthTest, SmallThreadStacks) {
   for (size_t size : kStackSizes) {
-    RunOnThreadWithStack(size, [&] { ExpectAnswers("thread of " + std::to_string(size / 1024) + " KiB"); });
+    RunOnThreadWithStack(size, [&] { ExpectAnswers(Concat({"thread of ", std::to_string(size / 1024), " KiB"})); });
   }
 }
 
 TEST_P(RegexpCompileDepthTest, CoroutineStacks) {
   for (size_t size : kStackSizes) {
-    RunOnCoroutineStack(size, [&] { ExpectAnswers("coroutine of " + std::to_string(size / 1024) + " KiB"); });
+    RunOnCoroutineStack(size, [&] { ExpectAnswers(Concat({"coroutine of ", std::to_string(size / 1024), " KiB"})); });
   }
 }
 
