@@ -4,10 +4,7 @@
 // A program that prints figures; nothing in it passes or fails on time.
 #include <malloc.h>
 #include <openssl/evp.h>
-#include <pthread.h>
 #include <sqlite3.h>
-#include <sys/mman.h>
-#include <ucontext.h>
 #include <zlib.h>
 
 #include <algorithm>
@@ -23,6 +20,7 @@
 #include "functions/crc32.h"
 #include "functions/md5.h"
 #include "functions/similarity_core.h"
+#include "harness/small_stacks.h"
 
 namespace {
 
@@ -302,43 +300,6 @@ void CompareWithBuiltins(sqlite3* db, int rows, int runs, const char* only) {
 // Hosts run statements on small threads and on coroutine stacks that no
 // thread's bounds describe; a call there should cost what it costs elsewhere.
 
-void RunOnThread(size_t stackBytes, const std::function<void()>& body) {
-  pthread_attr_t attributes;
-  pthread_attr_init(&attributes);
-  pthread_attr_setstacksize(&attributes, stackBytes);
-  pthread_t thread;
-  auto run = [](void* argument) -> void* {
-    (*static_cast<const std::function<void()>*>(argument))();
-    return nullptr;
-  };
-  if (pthread_create(&thread, &attributes, run, const_cast<std::function<void()>*>(&body)) != 0) {
-    Fail(nullptr, "pthread_create");
-  }
-  pthread_attr_destroy(&attributes);
-  pthread_join(thread, nullptr);
-}
-
-const std::function<void()>* gCoroutineBody = nullptr;
-
-void RunCoroutineBody() { (*gCoroutineBody)(); }
-
-// On a coroutine of the calling thread, its stack taken from mmap.
-void RunOnCoroutine(size_t stackBytes, const std::function<void()>& body) {
-  void* stack = mmap(nullptr, stackBytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-  if (stack == MAP_FAILED) Fail(nullptr, "mmap");
-  ucontext_t caller;
-  ucontext_t coroutine;
-  getcontext(&coroutine);
-  coroutine.uc_stack.ss_sp = stack;
-  coroutine.uc_stack.ss_size = stackBytes;
-  coroutine.uc_link = &caller;
-  makecontext(&coroutine, RunCoroutineBody, 0);
-  gCoroutineBody = &body;
-  swapcontext(&caller, &coroutine);
-  gCoroutineBody = nullptr;
-  munmap(stack, stackBytes);
-}
-
 void MeasureRegexpStacks(sqlite3* db, int rows, int runs) {
   std::printf("\n`regexp('quick', sentence)` over the %d rows on other stacks, median of %d runs.\n\n", rows, runs);
   std::printf("| stack | rows/s | cost ratio to the main thread |\n");
@@ -353,7 +314,8 @@ void MeasureRegexpStacks(sqlite3* db, int rows, int runs) {
     const char* name;
     void (*run)(size_t, const std::function<void()>&);
   };
-  for (const Stack& stack : {Stack{"thread of 256 KiB", RunOnThread}, Stack{"coroutine of 256 KiB", RunOnCoroutine}}) {
+  for (const Stack& stack :
+       {Stack{"thread of 256 KiB", RunOnThreadWithStack}, Stack{"coroutine of 256 KiB", RunOnCoroutineStack}}) {
     q.times.clear();
     stack.run(256 * 1024, [&] {
       for (int run = 0; run < runs; ++run) Run(db, q);

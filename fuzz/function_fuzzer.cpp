@@ -3,7 +3,6 @@
 // File functions get only plain names inside a scratch directory, so the
 // fuzzer never reaches the user's files. Half of the regexp calls compile a
 // pattern of up to 4 KiB on a small thread stack, as a host's worker may.
-#include <pthread.h>
 #include <sqlite3.h>
 #include <stdlib.h>
 
@@ -13,6 +12,8 @@
 #include <cstdlib>
 #include <string>
 #include <vector>
+
+#include "harness/small_stacks.h"
 
 namespace {
 
@@ -128,21 +129,6 @@ void BindArgument(sqlite3_stmt* stmt, int index, Reader& in, bool textIsPath) {
 constexpr size_t kSmallStackBytes = 64 * 1024;
 constexpr size_t kLongPatternBytes = 4096;
 
-// Steps the statement to its end on a thread of kSmallStackBytes.
-void StepOnSmallStack(sqlite3_stmt* stmt) {
-  pthread_attr_t attributes;
-  pthread_attr_init(&attributes);
-  pthread_attr_setstacksize(&attributes, kSmallStackBytes);
-  pthread_t thread;
-  auto step = [](void* statement) -> void* {
-    sqlite3_step(static_cast<sqlite3_stmt*>(statement));
-    return nullptr;
-  };
-  if (pthread_create(&thread, &attributes, step, stmt) != 0) std::abort();
-  pthread_attr_destroy(&attributes);
-  pthread_join(thread, nullptr);
-}
-
 // regexp(pattern, subject): a subject of at most 7 bytes, then the rest of
 // the input, up to kLongPatternBytes, as the pattern.
 void RegexpOnSmallStack(Reader& in) {
@@ -152,7 +138,7 @@ void RegexpOnSmallStack(Reader& in) {
   const std::string pattern = in.Bytes(kLongPatternBytes);
   sqlite3_bind_text(stmt, 1, pattern.data(), static_cast<int>(pattern.size()), SQLITE_TRANSIENT);
   sqlite3_bind_text(stmt, 2, subject.data(), static_cast<int>(subject.size()), SQLITE_TRANSIENT);
-  StepOnSmallStack(stmt);
+  RunOnThreadWithStack(kSmallStackBytes, [stmt] { sqlite3_step(stmt); });
   sqlite3_finalize(stmt);
 }
 

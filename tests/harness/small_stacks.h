@@ -1,6 +1,8 @@
 // Runs test code on small machine stacks, as hosts do: a thread created with
 // a small stack, and a coroutine stack switched to with swapcontext (as
-// green-thread runtimes do), which no thread's bounds describe.
+// green-thread runtimes do), which no thread's bounds describe. Free of the
+// test framework, so that the benchmark and the fuzzer run on them too; a
+// stack that cannot be made ends the program.
 #pragma once
 
 #include <cstddef>
