@@ -1,12 +1,10 @@
 // Linux form of the file layer: stdio streams over descriptors opened
-// non-blocking, writes straight to the descriptor with SIGPIPE held back,
-// 64-bit off_t positions, unlink, and mkdir of a UTF-16 name converted to
-// UTF-8.
+// non-blocking, writes straight to the descriptor with the write's own
+// SIGPIPE kept from the host, 64-bit off_t positions, unlink, and mkdir of a
+// UTF-16 name converted to UTF-8.
 #include "platform/files.h"
 
 #include <fcntl.h>
-#include <pthread.h>
-#include <signal.h>
 #include <sys/stat.h>
 #include <sys/types.h>
 #include <unistd.h>
@@ -14,7 +12,8 @@
 #include <cerrno>
 #include <climits>
 #include <cstring>
-#include <ctime>
+
+#include "platform/own_sigpipe.h"
 
 static_assert(sizeof(off_t) == 8, "file positions must be 64-bit");
 
@@ -62,37 +61,6 @@ bool Utf16ToUtf8(const char16_t* units, char* out, size_t capacity) {
   return true;
 }
 
-// Keeps SIGPIPE blocked on the calling thread for the object's life, so that
-// a write to a pipe whose reader has left fails with EPIPE instead of ending
-// the host. The process's signal actions are not touched.
-class SigpipeHeld {
- public:
-  SigpipeHeld() {
-    sigemptyset(&pipe_);
-    sigaddset(&pipe_, SIGPIPE);
-    pthread_sigmask(SIG_BLOCK, &pipe_, &previous_);
-    sigset_t pending;
-    pendingBefore_ = sigpending(&pending) == 0 && sigismember(&pending, SIGPIPE) == 1;
-  }
-  ~SigpipeHeld() { pthread_sigmask(SIG_SETMASK, &previous_, nullptr); }
-  SigpipeHeld(const SigpipeHeld&) = delete;
-  SigpipeHeld& operator=(const SigpipeHeld&) = delete;
-
-  // Takes the SIGPIPE a write that failed with EPIPE raised. A SIGPIPE that
-  // was pending before is the host's and stays pending.
-  void TakeRaised() {
-    if (pendingBefore_) return;
-    const timespec now = {0, 0};
-    while (sigtimedwait(&pipe_, nullptr, &now) < 0 && errno == EINTR) {
-    }
-  }
-
- private:
-  sigset_t pipe_;
-  sigset_t previous_;
-  bool pendingBefore_;
-};
-
 }  // namespace
 
 std::FILE* OpenStream(const char* path, const char* mode) {
@@ -104,7 +72,14 @@ std::FILE* OpenStream(const char* path, const char* mode) {
   } else {
     flags |= O_WRONLY | O_CREAT | (mode[0] == 'w' ? O_TRUNC : O_APPEND);
   }
-  const int descriptor = open(path, flags, 0666);
+  int descriptor = open(path, flags, 0666);
+  // A lease that another process holds on the file (as file servers take
+  // them) refuses a non-blocking open; a plain open waits until the holder
+  // gives it up, at most for the system's lease-break time. A FIFO never
+  // refuses this way.
+  if (descriptor < 0 && (errno == EWOULDBLOCK || errno == EAGAIN)) {
+    descriptor = open(path, flags & ~O_NONBLOCK, 0666);
+  }
   if (descriptor < 0) return nullptr;
   struct stat status;
   bool usable = fstat(descriptor, &status) == 0;
@@ -136,24 +111,37 @@ int32_t TellStream32(std::FILE* stream) {
 size_t ReadStream(void* buffer, size_t count, std::FILE* stream) { return std::fread(buffer, 1, count, stream); }
 
 size_t WriteStream(const void* bytes, size_t count, std::FILE* stream) {
-  // Straight to the descriptor: stdio gives up on a write a host's signal
-  // interrupts (a handler without SA_RESTART), and the stream has nothing
-  // buffered to come first, having only been opened and perhaps moved.
+  // Straight to the descriptor, since the stream has nothing buffered to
+  // come first, having only been opened and perhaps moved.
   const int descriptor = fileno(stream);
   const char* start = static_cast<const char*>(bytes);
-  SigpipeHeld held;
+  // A FIFO takes a write of at most PIPE_BUF bytes whole or not at all, so a
+  // signal that comes while the write waits for room has the kernel either
+  // resume it or interrupt it with nothing moved. A larger write would end
+  // short instead, which hides the interruption from the host.
+  struct stat status;
+  const bool fifo = fstat(descriptor, &status) == 0 && S_ISFIFO(status.st_mode);
+  OwnSigpipe sigpipe;
   size_t written = 0;
+  bool mayHaveRaisedSigpipe = false;
   while (written < count) {
-    const ssize_t n = write(descriptor, start + written, count - written);
-    if (n > 0) {
-      written += static_cast<size_t>(n);
-    } else if (n < 0 && errno == EINTR) {
-      continue;
-    } else {
-      if (n < 0 && errno == EPIPE) held.TakeRaised();
+    const size_t rest = count - written;
+    const size_t asked = fifo && rest > PIPE_BUF ? PIPE_BUF : rest;
+    const ssize_t n = write(descriptor, start + written, asked);
+    // An error ends the write, EINTR too: a handler without SA_RESTART asks
+    // for the call to be interrupted (one with it has the kernel resume).
+    if (n <= 0) {
+      mayHaveRaisedSigpipe = n < 0 && errno == EPIPE;
       break;
     }
+    // A short count goes on, as any writer's loop does: a handled signal or
+    // a job-control stop after part of a write gives one on devices. A pipe
+    // whose reader left during a larger write would also give one, raising
+    // SIGPIPE, so it is looked for here too.
+    if (static_cast<size_t>(n) < asked) mayHaveRaisedSigpipe = true;
+    written += static_cast<size_t>(n);
   }
+  if (mayHaveRaisedSigpipe) sigpipe.TakeRaised();
   return written;
 }
 

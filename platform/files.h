@@ -12,10 +12,11 @@
 // (created, or cut to length 0) or "ab" (created when missing, content kept,
 // every write lands at the then end of the file). Gives null when the file
 // cannot be opened, and for "rb" also when path names a directory. The open
-// never waits: a FIFO with no reader cannot be opened for writing, and one
-// with no writer opens for reading and has no bytes. No read of a FIFO or a
-// device waits either; a write waits as any writer's does (on a FIFO, while
-// its reader drains it).
+// never waits for a FIFO's other end: a FIFO with no reader cannot be opened
+// for writing, and one with no writer opens for reading and has no bytes. It
+// waits, as a plain open does, for another process to give up a lease on the
+// file. No read of a FIFO or a device waits; a write waits as any writer's
+// does (on a FIFO, while its reader drains it).
 std::FILE* OpenStream(const char* path, const char* mode);
 
 enum class SeekOrigin { kStart, kEnd };
@@ -36,10 +37,10 @@ int32_t TellStream32(std::FILE* stream);
 size_t ReadStream(void* buffer, size_t count, std::FILE* stream);
 
 // Writes count bytes to the stream's file past its buffer, which must hold
-// nothing (no earlier write). A write a signal interrupts goes on. Gives the
-// number written: fewer when a write failed, as when the reader of a FIFO
-// left, which raises no SIGPIPE in the process (one pending before stays
-// pending).
+// nothing (no earlier write). Gives the number written: fewer when a write
+// failed, as when the reader of a FIFO left, or when a signal whose handler
+// does not restart system calls interrupted it. The SIGPIPE that a reader
+// leaving raises never reaches the process; one pending before stays.
 size_t WriteStream(const void* bytes, size_t count, std::FILE* stream);
 
 // True once a read on the stream has failed.

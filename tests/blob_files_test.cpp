@@ -1,94 +1,21 @@
 // ReadBlobVYX, ReadBlobPartVYX, WriteBlobVYX, WriteBlobPartVYX, SizeBlobVYX,
-// DeleteBlobVYX and CreateDirectoryVYX on every host and encoding, each test
-// in a fresh temporary directory, with the open descriptors counted around it.
-#include <dirent.h>
+// DeleteBlobVYX and CreateDirectoryVYX on files, devices and directories, on
+// every host and encoding (FIFOs have tests of their own).
 #include <fcntl.h>
-#include <poll.h>
 #include <pthread.h>
 #include <signal.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
-#include <algorithm>
-#include <cerrno>
-#include <chrono>
-#include <cstdint>
-#include <cstdlib>
+#include <ctime>
 #include <filesystem>
-#include <fstream>
-#include <functional>
-#include <future>
-#include <iterator>
 #include <string>
-#include <thread>
-#include <utility>
 #include <vector>
 
-#include "harness/test_host.h"
+#include "blob_files_fixture.h"
 
 namespace {
-
-// Entries of /proc/self/fd (the directory's own descriptor included, which
-// is the same on every count).
-int OpenDescriptorCount() {
-  DIR* fds = opendir("/proc/self/fd");
-  if (fds == nullptr) return -1;
-  int count = 0;
-  while (readdir(fds) != nullptr) ++count;
-  closedir(fds);
-  return count;
-}
-
-// A fresh directory under the system's temporary folder, removed with all
-// its content when the object goes.
-class TemporaryDirectory {
- public:
-  TemporaryDirectory() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "vyx-blob-XXXXXX").string();
-    if (mkdtemp(pattern.data()) == nullptr) std::abort();
-    path_ = pattern;
-  }
-  ~TemporaryDirectory() { std::filesystem::remove_all(path_); }
-  TemporaryDirectory(const TemporaryDirectory&) = delete;
-  TemporaryDirectory& operator=(const TemporaryDirectory&) = delete;
-
-  std::string File(const std::string& name) const { return path_ + "/" + name; }
-  // The file's path as an SQL literal.
-  std::string Sql(const std::string& name) const { return "'" + File(name) + "'"; }
-
-  void Write(const std::string& name, const std::string& bytes) const {
-    std::ofstream(File(name), std::ios::binary) << bytes;
-  }
-  std::string Read(const std::string& name) const {
-    std::ifstream in(File(name), std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-  }
-  bool Exists(const std::string& name) const { return std::filesystem::exists(File(name)); }
-
- private:
-  std::string path_;
-};
-
-class BlobFilesTest : public HostTest {
- protected:
-  void SetUp() override {
-    descriptors_ = OpenDescriptorCount();
-    dir_.Write("f6", "abcdef");
-    dir_.Write("empty", "");
-  }
-  // Every path of every function closes what it opened.
-  void TearDown() override { EXPECT_EQ(OpenDescriptorCount(), descriptors_) << "a stream was left open"; }
-
-  int descriptors_ = 0;
-  TemporaryDirectory dir_;
-};
-
-const std::string kReadNoPath = "error: [VYX] No path or blob passed to ReadBlobVYX.";
-const std::string kReadInvalidPath = "error: [VYX] Invalid path passed to ReadBlobVYX.";
-const std::string kWriteNoPath = "error: [VYX] No path or blob passed to WriteBlobVYX.";
-const std::string kWriteFailed = "error: [VYX] Failed to write blob in WriteBlobVYX.";
-const std::string kSizeNoPath = "error: [VYX] No path or blob passed to SizeBlobVYX.";
-const std::string kSizeInvalidPath = "error: [VYX] Invalid path passed to SizeBlobVYX.";
 
 TEST_P(BlobFilesTest, ReadBlobReadsTheBlobOrTheWholeFile) {
   ExpectCases(connection, {
@@ -198,7 +125,7 @@ TEST_P(BlobFilesTest, FailedWritesAreErrors) {
                           });
 }
 
-// Devices are opened as FIFOs are, without waiting, and answer as files do.
+// Devices are opened without waiting, as FIFOs are, and answer as files do.
 TEST_P(BlobFilesTest, DevicesReadAndWrite) {
   ExpectCases(connection, {
                               {"ReadBlobVYX(NULL, '/dev/null')", "X''"},
@@ -209,312 +136,82 @@ TEST_P(BlobFilesTest, DevicesReadAndWrite) {
                           });
 }
 
-// One end of a FIFO, held open by the test.
-class FifoEnd {
+// Another process's write lease on a file, as file servers take them. The
+// holder gives it up a moment after the kernel tells it that an open waits.
+class LeaseHolder {
  public:
-  FifoEnd(const std::string& path, int flags) : descriptor_(open(path.c_str(), flags | O_NONBLOCK)) {}
-  ~FifoEnd() {
-    if (descriptor_ >= 0) close(descriptor_);
-  }
-  FifoEnd(const FifoEnd&) = delete;
-  FifoEnd& operator=(const FifoEnd&) = delete;
-
-  bool IsOpen() const { return descriptor_ >= 0; }
-  bool Write(const std::string& bytes) const {
-    return write(descriptor_, bytes.data(), bytes.size()) == static_cast<ssize_t>(bytes.size());
-  }
-  std::string Read() const {
-    char buffer[64];
-    const ssize_t n = read(descriptor_, buffer, sizeof buffer);
-    return n > 0 ? std::string(buffer, static_cast<size_t>(n)) : "";
-  }
-  // Reads and drops whatever the FIFO holds now.
-  void Drain() const {
-    char buffer[65536];
-    while (read(descriptor_, buffer, sizeof buffer) > 0) {
+  explicit LeaseHolder(const std::string& path) {
+    int ready[2];
+    if (pipe(ready) != 0) return;
+    // Blocked before the fork, so that the child cannot miss the notice.
+    sigset_t notice;
+    sigemptyset(&notice);
+    sigaddset(&notice, SIGIO);
+    sigset_t previous;
+    pthread_sigmask(SIG_BLOCK, &notice, &previous);
+    child_ = fork();
+    if (child_ == 0) {
+      // Only system calls in the child of a process that may have threads.
+      close(ready[0]);
+      const int descriptor = open(path.c_str(), O_RDONLY);
+      const char held = descriptor >= 0 && fcntl(descriptor, F_SETLEASE, F_WRLCK) == 0;
+      if (write(ready[1], &held, 1) != 1 || !held) _exit(1);
+      const timespec limit = {10, 0};
+      if (sigtimedwait(&notice, nullptr, &limit) != SIGIO) _exit(2);
+      const timespec moment = {0, 100 * 1000 * 1000};
+      nanosleep(&moment, nullptr);
+      _exit(fcntl(descriptor, F_SETLEASE, F_UNLCK) == 0 ? 0 : 3);
     }
+    pthread_sigmask(SIG_SETMASK, &previous, nullptr);
+    close(ready[1]);
+    char held = 0;
+    held_ = child_ > 0 && read(ready[0], &held, 1) == 1 && held == 1;
+    close(ready[0]);
+  }
+  ~LeaseHolder() { GaveUpWhenAsked(); }
+  LeaseHolder(const LeaseHolder&) = delete;
+  LeaseHolder& operator=(const LeaseHolder&) = delete;
+
+  bool Held() const { return held_; }
+  // Waits for the holder to end; true when an open asked it for the lease
+  // and it gave the lease up.
+  bool GaveUpWhenAsked() {
+    if (child_ > 0) {
+      waitpid(child_, &status_, 0);
+      child_ = -1;
+    }
+    return WIFEXITED(status_) && WEXITSTATUS(status_) == 0;
   }
 
  private:
-  int descriptor_;
+  pid_t child_ = -1;
+  int status_ = -1;
+  bool held_ = false;
 };
 
-// Runs call on another thread under a time limit and gives its answer. A
-// call still running at the limit is reported as blocked; both ends of the
-// FIFO are then opened and it is drained until the call ends, which lets a
-// call waiting in its open or in a write go on.
-std::string AnswerWithin(const std::function<std::string()>& call, const std::string& fifo) {
-  std::future<std::string> answer = std::async(std::launch::async, call);
-  if (answer.wait_for(std::chrono::seconds(10)) == std::future_status::ready) return answer.get();
-  const FifoEnd both(fifo, O_RDWR);
-  while (answer.wait_for(std::chrono::milliseconds(10)) != std::future_status::ready) both.Drain();
-  return "blocked";
-}
-
-// Evaluates every case, each under the time limit of AnswerWithin.
-void ExpectCasesWithin(TestConnection& connection, const std::vector<SqlCase>& cases, const std::string& fifo) {
-  for (const SqlCase& c : cases) {
-    EXPECT_EQ(AnswerWithin([&] { return connection.Eval(c.expression); }, fifo), c.expected)
-        << "host " << SetupName(connection.setup()) << ": SELECT " << c.expression;
-  }
-}
-
-// Guards the open that waited for good for the other end of a FIFO. A FIFO
-// has no size to tell, so the read functions answer as for any such file.
-TEST_P(BlobFilesTest, AFifoNeverBlocks) {
-  const std::string path = dir_.File("fifo");
-  ASSERT_EQ(mkfifo(path.c_str(), 0600), 0);
-  const std::string fifo = dir_.Sql("fifo");
-  const std::vector<SqlCase> reads = {
-      {"SizeBlobVYX(" + fifo + ")", "-1"},
-      {"ReadBlobVYX(NULL, " + fifo + ")", "error: out of memory"},
-      {"ReadBlobPartVYX(NULL, " + fifo + ", 0, 5)", "error: out of memory"},
-  };
-  ExpectCasesWithin(connection, reads, path);
-  // No reader: the writes fail as a failed open does.
-  ExpectCasesWithin(connection,
-                    {
-                        {"WriteBlobVYX(X'616263', " + fifo + ")", kWriteNoPath},
-                        {"WriteBlobPartVYX(X'616263', " + fifo + ", 0)", kWriteNoPath},
-                    },
-                    path);
-  const FifoEnd reader(path, O_RDONLY);
-  ASSERT_TRUE(reader.IsOpen());
-  ExpectCasesWithin(connection,
-                    {
-                        {"WriteBlobVYX(X'616263', " + fifo + ")", fifo},
-                        {"WriteBlobPartVYX(X'6465', " + fifo + ", 9)", fifo},
-                    },
-                    path);
-  EXPECT_EQ(reader.Read(), "abcde");
-  // A writer with data waiting changes none of the reads.
-  const FifoEnd writer(path, O_WRONLY);
-  ASSERT_TRUE(writer.IsOpen() && writer.Write("xyz"));
-  ExpectCasesWithin(connection, reads, path);
-}
-
-// The read end of a FIFO, opened at once, so that a writer's open finds it,
-// and read on a thread of its own: up to the end, or only the first keep
-// bytes, after which it closes and leaves. beforeRead, when given, runs
-// before each read of bytes that have come. The reader also leaves after 10
-// seconds without a byte, so a writer that never comes or never closes
-// cannot hang the test.
-class FifoReader {
- public:
-  FifoReader(const std::string& path, size_t keep, std::function<void()> beforeRead = nullptr)
-      : descriptor_(open(path.c_str(), O_RDONLY | O_NONBLOCK)),
-        beforeRead_(std::move(beforeRead)),
-        thread_([this, keep] { Run(keep); }) {}
-  ~FifoReader() { Finish(); }
-  FifoReader(const FifoReader&) = delete;
-  FifoReader& operator=(const FifoReader&) = delete;
-
-  bool IsOpen() const { return descriptor_ >= 0; }
-  // Waits for the reader to leave; gives the bytes it read.
-  const std::string& Finish() {
-    if (thread_.joinable()) thread_.join();
-    return bytes_;
-  }
-
- private:
-  // Polled rather than read blocking: until a writer comes, a read of a FIFO
-  // with none gives the end at once, while poll waits for the first one.
-  void Run(size_t keep) {
-    if (descriptor_ < 0) return;
-    char buffer[65536];
-    while (bytes_.size() < keep) {
-      pollfd ready = {descriptor_, POLLIN, 0};
-      const int events = poll(&ready, 1, 10000);
-      if (events < 0 && errno == EINTR) continue;
-      if (events <= 0) break;
-      if (beforeRead_) beforeRead_();
-      const ssize_t n = read(descriptor_, buffer, std::min(sizeof buffer, keep - bytes_.size()));
-      if (n > 0) {
-        bytes_.append(buffer, static_cast<size_t>(n));
-      } else if (n == 0 || (errno != EAGAIN && errno != EINTR)) {
-        break;
-      }
-    }
-    close(descriptor_);
-  }
-
-  const int descriptor_;
-  const std::function<void()> beforeRead_;
-  std::string bytes_;
-  std::thread thread_;
-};
-
-// Replaces table t with one row whose blob b holds n random bytes; gives
-// those bytes.
-std::string StoreRandomBlob(TestConnection& connection, int n) {
-  EXPECT_EQ(connection.Exec("DROP TABLE IF EXISTS t; CREATE TABLE t AS SELECT randomblob(" + std::to_string(n) +
-                            ") AS b"),
-            "");
-  sqlite3_stmt* stmt = nullptr;
-  std::string bytes;
-  if (sqlite3_prepare_v2(connection.db(), "SELECT b FROM t", -1, &stmt, nullptr) == SQLITE_OK &&
-      sqlite3_step(stmt) == SQLITE_ROW) {
-    bytes.assign(static_cast<const char*>(sqlite3_column_blob(stmt, 0)), sqlite3_column_bytes(stmt, 0));
-  }
-  sqlite3_finalize(stmt);
-  return bytes;
-}
-
-// Guards writes cut short at the first full pipe (64 KiB) while the reader
-// was still reading.
-TEST_P(BlobFilesTest, AFifoReaderReceivesTheWholeBlob) {
-  const std::string path = dir_.File("fifo");
-  ASSERT_EQ(mkfifo(path.c_str(), 0600), 0);
-  const std::string fifo = dir_.Sql("fifo");
-  const std::string writeWhole = "WriteBlobVYX(b, " + fifo + ") FROM t";
-  const std::string writePart = "WriteBlobPartVYX(b, " + fifo + ", 0) FROM t";
-  const std::vector<std::pair<std::string, int>> cases = {
-      {writeWhole, 1000000}, {writeWhole, 70000}, {writePart, 1000000}, {writePart, 70000}};
-  for (const auto& [expression, size] : cases) {
-    const std::string blob = StoreRandomBlob(connection, size);
-    FifoReader reader(path, SIZE_MAX);
-    ASSERT_TRUE(reader.IsOpen());
-    const std::string where = "host " + SetupName(GetParam()) + ", " + std::to_string(size) + " bytes: SELECT " +
-                              expression;
-    EXPECT_EQ(AnswerWithin([&] { return connection.Eval(expression); }, path), fifo) << where;
-    const std::string& received = reader.Finish();
-    EXPECT_EQ(received.size(), blob.size()) << where;
-    EXPECT_TRUE(received == blob) << where << ": the bytes differ";
-  }
-}
-
-// Gives a signal the handler, with no flags (SA_RESTART among them), for the
-// object's life.
-class SignalAction {
- public:
-  SignalAction(int signal, void (*handler)(int)) : signal_(signal) {
-    struct sigaction action = {};
-    action.sa_handler = handler;
-    sigemptyset(&action.sa_mask);
-    sigaction(signal_, &action, &previous_);
-  }
-  ~SignalAction() { sigaction(signal_, &previous_, nullptr); }
-  SignalAction(const SignalAction&) = delete;
-  SignalAction& operator=(const SignalAction&) = delete;
-
- private:
-  int signal_;
-  struct sigaction previous_;
-};
-
-bool SameSignals(const sigset_t& a, const sigset_t& b) {
-  for (int signal = 1; signal < NSIG; ++signal) {
-    if (sigismember(&a, signal) != sigismember(&b, signal)) return false;
-  }
-  return true;
-}
-
-// Evaluates on the calling thread and appends what the call left of SIGPIPE
-// there: " +pending" when one is pending, " +mask changed" when the thread's
-// signal mask differs from before the call. With pendingBefore the thread
-// first blocks SIGPIPE and raises one, as a host may have. The thread leaves
-// with no SIGPIPE pending and its own mask back.
-std::string EvalNotingSigpipe(TestConnection& connection, const std::string& expression, bool pendingBefore) {
-  sigset_t pipe;
-  sigemptyset(&pipe);
-  sigaddset(&pipe, SIGPIPE);
-  sigset_t original;
-  pthread_sigmask(SIG_SETMASK, nullptr, &original);
-  if (pendingBefore) {
-    pthread_sigmask(SIG_BLOCK, &pipe, nullptr);
-    pthread_kill(pthread_self(), SIGPIPE);
-  }
-  sigset_t before;
-  pthread_sigmask(SIG_SETMASK, nullptr, &before);
-  std::string answer = connection.Eval(expression);
-  sigset_t after;
-  pthread_sigmask(SIG_SETMASK, nullptr, &after);
-  if (!SameSignals(before, after)) answer += " +mask changed";
-  pthread_sigmask(SIG_BLOCK, &pipe, nullptr);  // a pending one is then taken here, not delivered
-  sigset_t pending;
-  sigpending(&pending);
-  if (sigismember(&pending, SIGPIPE) == 1) {
-    answer += " +pending";
-    const timespec now = {0, 0};
-    while (sigtimedwait(&pipe, nullptr, &now) < 0 && errno == EINTR) {
-    }
-  }
-  pthread_sigmask(SIG_SETMASK, &original, nullptr);
-  return answer;
-}
-
-// A reader that leaves mid-write ends the write with EPIPE, whose SIGPIPE
-// would end a host that keeps the default action. A SIGPIPE the host had
-// pending before the call is its own and stays.
-TEST_P(BlobFilesTest, AFifoReaderLeavingFailsTheWriteWithoutSigpipe) {
-  const SignalAction action(SIGPIPE, SIG_DFL);  // the action that ends the process
-  const std::string path = dir_.File("fifo");
-  ASSERT_EQ(mkfifo(path.c_str(), 0600), 0);
-  const std::string fifo = dir_.Sql("fifo");
-  StoreRandomBlob(connection, 1000000);
-  const std::string writeWhole = "WriteBlobVYX(b, " + fifo + ") FROM t";
-  const std::string writePart = "WriteBlobPartVYX(b, " + fifo + ", 0) FROM t";
+// Guards the non-blocking open that refused a leased file at once, where a
+// plain open waits for the holder to give the lease up.
+TEST_P(BlobFilesTest, AnOpenWaitsForAnotherProcessToGiveUpItsLease) {
+  dir_.Write("leased", "old");
+  const std::string leased = dir_.Sql("leased");
   struct Case {
     std::string expression;
-    bool pendingBefore;
     std::string expected;
+    std::string content;  // of the file afterwards
   };
   const std::vector<Case> cases = {
-      {writeWhole, false, kWriteFailed},
-      {writePart, false, kWriteFailed},
-      {writeWhole, true, kWriteFailed + " +pending"},
-      {writePart, true, kWriteFailed + " +pending"},
+      {"WriteBlobVYX(X'6E6577', " + leased + ")", leased, "new"},
+      {"ReadBlobVYX(NULL, " + leased + ")", "X'6E6577'", "new"},
+      {"SizeBlobVYX(" + leased + ")", "3", "new"},
+      {"WriteBlobPartVYX(X'21', " + leased + ", 0)", leased, "new!"},
+      {"ReadBlobPartVYX(NULL, " + leased + ", 1, 2)", "X'6577'", "new!"},
   };
   for (const Case& c : cases) {
-    FifoReader reader(path, 10);
-    ASSERT_TRUE(reader.IsOpen());
-    EXPECT_EQ(AnswerWithin([&] { return EvalNotingSigpipe(connection, c.expression, c.pendingBefore); }, path),
-              c.expected)
-        << "host " << SetupName(GetParam()) << (c.pendingBefore ? ", SIGPIPE pending before" : "")
-        << ": SELECT " << c.expression;
-    EXPECT_EQ(reader.Finish().size(), 10u);
-  }
-}
-
-void DoNothing(int) {}
-
-// A host's handler installed without SA_RESTART makes a write that waits
-// for the reader fail with EINTR; the write goes on and delivers every byte.
-// The reader interrupts the writing thread twice before each read, while the
-// pipe is full: once a write that has stored part of the blob returns, the
-// next one has stored nothing when the second signal comes.
-TEST_P(BlobFilesTest, AHostSignalDoesNotCutAFifoWriteShort) {
-  const SignalAction action(SIGUSR1, DoNothing);
-  const std::string path = dir_.File("fifo");
-  ASSERT_EQ(mkfifo(path.c_str(), 0600), 0);
-  const std::string fifo = dir_.Sql("fifo");
-  const std::string blob = StoreRandomBlob(connection, 1000000);
-  for (const std::string& expression :
-       {"WriteBlobVYX(b, " + fifo + ") FROM t", "WriteBlobPartVYX(b, " + fifo + ", 0) FROM t"}) {
-    std::promise<pthread_t> writing;
-    const std::shared_future<pthread_t> writer = writing.get_future().share();
-    FifoReader reader(path, SIZE_MAX, [&] {
-      for (int i = 0; i < 2; ++i) {
-        pthread_kill(writer.get(), SIGUSR1);
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-      }
-    });
-    ASSERT_TRUE(reader.IsOpen());
-    const std::string where = "host " + SetupName(GetParam()) + ": SELECT " + expression;
-    // The writing thread outlives the reader, which signals it.
-    EXPECT_EQ(AnswerWithin(
-                  [&] {
-                    writing.set_value(pthread_self());
-                    const std::string answer = connection.Eval(expression);
-                    reader.Finish();
-                    return answer;
-                  },
-                  path),
-              fifo)
-        << where;
-    const std::string& received = reader.Finish();
-    EXPECT_EQ(received.size(), blob.size()) << where;
-    EXPECT_TRUE(received == blob) << where << ": the bytes differ";
+    LeaseHolder holder(dir_.File("leased"));
+    if (!holder.Held()) GTEST_SKIP() << "the temporary directory's file system takes no leases";
+    EXPECT_EQ(connection.Eval(c.expression), c.expected) << "host " << SetupName(GetParam()) << ": SELECT " << c.expression;
+    EXPECT_TRUE(holder.GaveUpWhenAsked()) << "SELECT " << c.expression << " did not wait for the lease";
+    EXPECT_EQ(dir_.Read("leased"), c.content);
   }
 }
 

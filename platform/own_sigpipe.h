@@ -1,0 +1,33 @@
+// Keeps the SIGPIPE that a write of the library's own raises from the host:
+// a FIFO's reader that leaves during a write would otherwise end a host that
+// keeps SIGPIPE's default action. Linux; the process's signal actions are
+// never touched.
+#pragma once
+
+#include <signal.h>
+
+// Holds SIGPIPE blocked on the calling thread for the object's life, so
+// that a write whose reader has left fails with EPIPE (or ends short)
+// instead of ending the process, and notes whether the thread had a SIGPIPE
+// of its own pending at the start.
+class OwnSigpipe {
+ public:
+  OwnSigpipe();
+  ~OwnSigpipe();  // the thread's mask as it was
+  OwnSigpipe(const OwnSigpipe&) = delete;
+  OwnSigpipe& operator=(const OwnSigpipe&) = delete;
+
+  // Called after writes of which one ended short or with EPIPE, the two ways
+  // a write that raised SIGPIPE returns. Takes one SIGPIPE if the thread's
+  // own (not the process's) became pending since the start; one pending
+  // before stays, and the write's merged into it. Where the thread's own set
+  // cannot be read, takes one SIGPIPE if any is pending.
+  void TakeRaised();
+
+ private:
+  enum class Pending { kNo, kYes, kUnknown };
+  static Pending ThreadHasSigpipe();
+
+  sigset_t previousMask_;
+  Pending before_;
+};
