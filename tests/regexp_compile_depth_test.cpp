@@ -95,6 +95,13 @@ std::vector<Shape> Shapes() {
       // Doubling work: 2^39 steps if nothing stopped it.
       {"doubling chain of 40 in a lookbehind", Doubling("(a)", 40) + "(?<=(?40))", RunOfA(40), "0", true},
       {"doubling chain of 40, repeated", Concat({"b", Doubling("(a?)", 40), "(?:(?40))*"}), "'x'", "0", true},
+      // A lookbehind's length is stored in 16 bits: up to 65,535 characters
+      // it is exact, beyond that the pattern is refused. (Stored truncated,
+      // the longer one matched 65,534 characters.)
+      {"lookbehind of 65,535", "(?<=.{65535})c", Concat({RunOfA(65535), " || 'c'"}), "1", true},
+      {"lookbehind of 65,535, one short", "(?<=.{65535})c", Concat({RunOfA(65534), " || 'c'"}), "0", true},
+      {"lookbehind of 131,070", "(?<=(?:.{65535}){2})c", Concat({RunOfA(65534), " || 'c' || ", RunOfA(70000)}), "0",
+       true},
       // Ordinary uses of the same features stay within every limit.
       {"doubling chain of 5 in a lookbehind", Doubling("(a)", 5) + "(?<=(?5))", RunOfA(31), "1", true},
       {"doubling chain of 5, repeated", Concat({"b", Doubling("(a?)", 5), "(?:(?5))*"}), "'b'", "1", true},
