@@ -85,6 +85,10 @@ std::vector<Shape> Shapes() {
       {"600-link chain in a lookbehind", Define(Chain(600)) + "(?<=(?600))", "'a'", "1", false},
       // Auto-possessification looks past each optional group.
       {"optional run after a+", Concat({"a+", Repeat("(?:b)?", 1000), "c"}), "'aac'", "1", true},
+      // Its walk from each of 2,400 repeats took every way through what
+      // follows, for a minute in all; now it stops after a number of steps.
+      {"2,400 repeats before 7,000 groups",
+       Concat({"(?:", Repeat("a*?|", 2399), "a*?)", Repeat("(?:|)", 10), "(?:){7000}b"}), "'b'", "1", true},
       // Measured to the end now that a lookbehind has no step limit; a small
       // stack refuses them.
       {"37 groups 100 deep in a lookbehind", NestedCalls(37, 100) + "(?<=(?37))", Run("a", 37), "1", false},
