@@ -17,7 +17,8 @@ execute_process(
   ERROR_VARIABLE output)
 if(NOT result EQUAL 0)
   file(REMOVE_RECURSE "${staging}")
-  message(FATAL_ERROR "The PCRE source in ${SOURCE} does not take the library's patch "
-    "${PATCH}: it must be Debian's pcre3 8.39 source, as scripts/fetch_pcre.sh fetches it.\n${output}")
+  message(FATAL_ERROR "The library's patch ${PATCH} does not apply to the PCRE source in ${SOURCE}. "
+    "Either the source is not Debian's pcre3 8.39 source as scripts/fetch_pcre.sh fetches it, "
+    "or the patch was changed and no longer fits that source.\n${output}")
 endif()
 file(RENAME "${staging}" "${TARGET}")

@@ -32,9 +32,11 @@ ASAN_OPTIONS=detect_leaks=1:intercept_tls_get_addr=0 UBSAN_OPTIONS=print_stacktr
 TSAN_OPTIONS=halt_on_error=1 run_suite build-tsan -DVYX_SANITIZE=thread
 
 # -O3 lets the compiler see further, and warn where RelWithDebInfo does not.
+# Its tests do not run, so it leaves out the pcretest builds of the PCRE
+# output comparison.
 echo "== build-release"
 rc=0
-scripts/build.sh build-release -DCMAKE_BUILD_TYPE=Release || rc=1
+scripts/build.sh build-release -DCMAKE_BUILD_TYPE=Release -DVYX_PCRE_OUTPUT_TEST=OFF || rc=1
 record $rc
 
 # A bounded fuzzing run of every function, where clang is present.

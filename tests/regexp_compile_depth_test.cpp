@@ -48,18 +48,23 @@ std::string NestedCalls(int count, int depth) {
   return pattern;
 }
 
-// first, then groups 2 to levels, each calling the one before it twice: the
-// last one stands for 2^(levels-1) copies of the first.
-std::string Doubling(const std::string& first, int levels) {
+// first, then groups 2 to levels, each of lead and a call of the one before
+// it twice: the last one stands for 2^(levels-1) copies of the first.
+std::string Doubling(const std::string& first, int levels, const std::string& lead = "") {
   std::string pattern = first;
-  for (int k = 2; k <= levels; ++k) pattern += Concat({"(", Call(k - 1), Call(k - 1), ")"});
+  for (int k = 2; k <= levels; ++k) pattern += Concat({"(", lead, Call(k - 1), Call(k - 1), ")"});
   return pattern;
 }
 
-// SQL text of n letters a.
-std::string RunOfA(int n) {
-  return n % 2 == 0 ? Concat({"replace(hex(zeroblob(", std::to_string(n / 2), ")), '0', 'a')"})
-                    : Concat({"'a' || ", RunOfA(n - 1)});
+// A doubling chain of a, defined, then called from a lookbehind before b:
+// it matches after 2^(levels-1) letters a.
+std::string DoublingLookbehind(int levels) {
+  return Concat({Define(Doubling("(a)", levels)), "(?<=", Call(levels), ")b"});
+}
+
+// SQL text of unit n times.
+std::string Run(const std::string& unit, int n) {
+  return Concat({"replace(hex(zeroblob(", std::to_string(n), ")), '00', '", unit, "')"});
 }
 
 struct Shape {
@@ -74,16 +79,21 @@ struct Shape {
 std::vector<Shape> Shapes() {
   return {
       // A repeated group's check for an empty match follows each call.
-      {"600-link chain, repeated", Chain(600) + "(?:(?600))*", RunOfA(600), "1", true},
+      {"600-link chain, repeated", Chain(600) + "(?:(?600))*", Run("a", 600), "1", true},
       {"2,500-link chain, repeated", Define(Chain(2500)) + "(?:(?2500))*", "'a'", "1", true},
       // A lookbehind's length is measured along each call.
       {"600-link chain in a lookbehind", Define(Chain(600)) + "(?<=(?600))", "'a'", "1", false},
       // Auto-possessification looks past each optional group.
       {"optional run after a+", Concat({"a+", Repeat("(?:b)?", 1000), "c"}), "'aac'", "1", true},
-      // Measuring these takes more steps than a lookbehind may.
-      {"37 groups 100 deep in a lookbehind", NestedCalls(37, 100) + "(?<=(?37))", RunOfA(37), "0", true},
-      {"21 groups 248 deep in a lookbehind", NestedCalls(21, 248) + "(?<=(?21))", RunOfA(21), "0", true},
-      {"24 groups 150 deep, repeated", NestedCalls(24, 150) + "(?:(?24))*", RunOfA(24), "1", false},
+      // Its walk from each of 2,400 repeats took every way through what
+      // follows, for a minute in all; now it stops after a number of steps.
+      {"2,400 repeats before 7,000 groups",
+       Concat({"(?:", Repeat("a*?|", 2399), "a*?)", Repeat("(?:|)", 10), "(?:){7000}b"}), "'b'", "1", true},
+      // Measured to the end now that a lookbehind has no step limit; a small
+      // stack refuses them.
+      {"37 groups 100 deep in a lookbehind", NestedCalls(37, 100) + "(?<=(?37))", Run("a", 37), "1", false},
+      {"21 groups 248 deep in a lookbehind", NestedCalls(21, 248) + "(?<=(?21))", Run("a", 21), "1", false},
+      {"24 groups 150 deep, repeated", NestedCalls(24, 150) + "(?:(?24))*", Run("a", 24), "1", false},
       // Called before it is defined: the scan for an empty match after the
       // compile follows the call.
       {"24 groups 150 deep, defined and called", Concat({"(?24)", Define(NestedCalls(24, 150))}), "'a'", "1", false},
@@ -92,11 +102,33 @@ std::vector<Shape> Shapes() {
       {"left-recursion check deep in the compile",
        Concat({"(", Repeat("(?:", 120), "a", Repeat("){1}+", 120), Repeat("(?:", 145), "(?1)?", Repeat(")", 145), ")"}),
        "'aaa'", "1", false},
-      // Doubling work: 2^39 steps if nothing stopped it.
-      {"doubling chain of 40 in a lookbehind", Doubling("(a)", 40) + "(?<=(?40))", RunOfA(40), "0", true},
+      // A lookbehind's length is stored in 16 bits: up to 65,535 characters
+      // it is exact, beyond that the pattern is refused. (Stored truncated,
+      // the longer one matched 65,534 characters.)
+      {"lookbehind of 65,535", "(?<=.{65535})c", Concat({Run("a", 65535), " || 'c'"}), "1", true},
+      {"lookbehind of 65,535, one short", "(?<=.{65535})c", Concat({Run("a", 65534), " || 'c'"}), "0", true},
+      {"lookbehind of 131,070", "(?<=(?:.{65535}){2})c", Concat({Run("a", 65534), " || 'c' || ", Run("a", 70000)}), "0",
+       true},
+      // Doubling work, 2^39 steps if each call were followed anew: each
+      // group is measured or checked once. A lookbehind is exact as long as
+      // its length fits in 16 bits (up to 16 levels), else refused at once.
+      {"doubling chain of 12 in a lookbehind", DoublingLookbehind(12), Concat({Run("a", 2048), " || 'b'"}), "1", true},
+      {"doubling chain of 12 in a lookbehind, one short", DoublingLookbehind(12), Concat({Run("a", 2047), " || 'b'"}),
+       "0", true},
+      {"doubling chain of 16 in a lookbehind", DoublingLookbehind(16), Concat({Run("a", 32768), " || 'b'"}), "1", true},
+      {"doubling chain of 16 in a lookbehind, one short", DoublingLookbehind(16), Concat({Run("a", 32767), " || 'b'"}),
+       "0", true},
+      {"doubling chain of 17 in a lookbehind", DoublingLookbehind(17), Concat({Run("a", 65536), " || 'b'"}), "0", true},
+      {"doubling chain of 40 in a lookbehind", DoublingLookbehind(40), Concat({Run("a", 70000), " || 'b'"}), "0", true},
       {"doubling chain of 40, repeated", Concat({"b", Doubling("(a?)", 40), "(?:(?40))*"}), "'x'", "0", true},
+      // Each once passed a step limit, of 2,000 for a lookbehind and of
+      // 100,000 for the empty-match checks of a compile, and was refused.
+      {"2,000 groups in a lookbehind", "(?<=(?:ab){2000})c", Concat({Run("ab", 2000), " || 'c'"}), "1", true},
+      {"2,000 calls in a lookbehind", "(x)(?<=(?1){2000})y", Concat({Run("x", 2001), " || 'y'"}), "1", true},
+      {"left-recursion check after a doubling chain of 18, repeated",
+       Concat({Doubling("(a?)", 18, "a?"), "(?:(?18))*(b(?19)?c)"}), "'bc'", "1", true},
       // Ordinary uses of the same features stay within every limit.
-      {"doubling chain of 5 in a lookbehind", Doubling("(a)", 5) + "(?<=(?5))", RunOfA(31), "1", true},
+      {"doubling chain of 5 in a lookbehind", Doubling("(a)", 5) + "(?<=(?5))", Run("a", 31), "1", true},
       {"doubling chain of 5, repeated", Concat({"b", Doubling("(a?)", 5), "(?:(?5))*"}), "'b'", "1", true},
       {"lookbehind calling two groups", "(a)(b)(?<=(?1)(?2))", "'ab'", "1", true},
   };
