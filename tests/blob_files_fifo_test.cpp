@@ -338,31 +338,33 @@ int BytesWaiting(int readEnd) {
   return ioctl(readEnd, FIONREAD, &bytes) == 0 ? bytes : -1;
 }
 
-// Waits up to 10 seconds until the FIFO holds at least bytes; false if it
-// never does.
-bool AwaitBytesWaiting(int readEnd, int bytes) {
+// Polls ready every 100 microseconds for up to 10 seconds; false if it
+// never holds.
+bool WaitUntil(const std::function<bool()>& ready) {
   for (int i = 0; i < 100000; ++i) {
-    if (BytesWaiting(readEnd) >= bytes) return true;
+    if (ready()) return true;
     std::this_thread::sleep_for(std::chrono::microseconds(100));
   }
   return false;
 }
 
+// Waits until the FIFO holds at least bytes.
+bool AwaitBytesWaiting(int readEnd, int bytes) {
+  return WaitUntil([&] { return BytesWaiting(readEnd) >= bytes; });
+}
+
 // What a FIFO holds when its writer waits for room.
 constexpr int kPipeCapacity = 65536;
 
-// Waits up to 10 seconds until the thread of this process is asleep in a
-// write; false if it never is.
+// Waits until the thread of this process is asleep in a write.
 bool AwaitWaitingInWrite(pid_t thread) {
   const std::string syscall = "/proc/self/task/" + std::to_string(thread) + "/syscall";
-  for (int i = 0; i < 100000; ++i) {
+  return WaitUntil([&] {
     // The file names the call only while the thread sleeps in it.
     std::ifstream in(syscall);
     long number = -1;
-    if (in >> number && number == SYS_write) return true;
-    std::this_thread::sleep_for(std::chrono::microseconds(100));
-  }
-  return false;
+    return in >> number && number == SYS_write;
+  });
 }
 
 void DoNothing(int) {}
