@@ -36,11 +36,13 @@ bool ReadThreadPendingMask(unsigned long long* mask) {
   }
   close(descriptor);
   text[length] = '\0';
-  const char* line = std::strstr(text, "\nSigPnd:");
+  constexpr char kField[] = "\nSigPnd:";
+  const char* line = std::strstr(text, kField);
   if (line == nullptr) return false;
+  const char* digits = line + sizeof kField - 1;
   char* end = nullptr;
-  *mask = std::strtoull(line + std::strlen("\nSigPnd:"), &end, 16);
-  return end != line + std::strlen("\nSigPnd:");
+  *mask = std::strtoull(digits, &end, 16);
+  return end != digits;
 }
 
 }  // namespace
