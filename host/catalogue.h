@@ -34,7 +34,8 @@ constexpr CatalogueEntry<Host> FunctionCatalogue[] = {
     {"RightVYX",           2, SQLITE_UTF16, SQLITE_UTF16, RightFunction<Host>, nullptr, nullptr},
     // The file functions read, write and delete files: under SQLite they may
     // be called from top-level SQL only, never from a view, trigger or other
-    // schema object of a database that may not be trusted.
+    // schema object of a database that may not be trusted. A SQLite too old
+    // to honour the flag gets none of them (SqliteHost::CanRegister).
     {"ReadBlobVYX",        2, SQLITE_ANY | SQLITE_DIRECTONLY, SQLITE_ANY, ReadBlobFunction<Host>, nullptr, nullptr},
     {"ReadBlobPartVYX",    4, SQLITE_ANY | SQLITE_DIRECTONLY, SQLITE_ANY, ReadBlobPartFunction<Host>, nullptr, nullptr},
     {"WriteBlobVYX",       2, SQLITE_ANY | SQLITE_DIRECTONLY, SQLITE_ANY, WriteBlobFunction<Host>, nullptr, nullptr},

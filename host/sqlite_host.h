@@ -56,11 +56,22 @@ struct SqliteHost {
   // read when the result is set.
   static Destructor HostFree() { return Api()->free; }
 
+  // SQLite keeps a SQLITE_DIRECTONLY function out of views, triggers and
+  // other schema objects from 3.30.0 on. An older SQLite drops the bit
+  // silently, so a function that needs it is not registered there at all:
+  // a database made by someone else must never reach it.
+  static constexpr int kFirstDirectOnlyVersion = 3030000;
+  static bool CanRegister(int textRep) {
+    return (textRep & SQLITE_DIRECTONLY) == 0 || Api()->libversion_number() >= kFirstDirectOnlyVersion;
+  }
+
   static void CreateScalar(Connection* db, const char* name, int nArg, int textRep, Scalar xFunc) {
+    if (!CanRegister(textRep)) return;
     Api()->create_function(db, name, nArg, textRep, nullptr, xFunc, nullptr, nullptr);
   }
   static void CreateAggregate(Connection* db, const char* name, int nArg, int textRep, Scalar xStep,
                               Final xFinal) {
+    if (!CanRegister(textRep)) return;
     Api()->create_function(db, name, nArg, textRep, nullptr, nullptr, xStep, xFinal);
   }
 };

@@ -95,6 +95,45 @@ TEST(Catalogue, SqliteWalkRegistersEveryRowInOrder) {
   sqlite3_close(db);
 }
 
+bool IsRegistered(sqlite3* db, const char* name, int nArg) {
+  sqlite3_stmt* statement = nullptr;
+  sqlite3_prepare_v2(db, "SELECT count(*) FROM pragma_function_list WHERE name = ?1 COLLATE NOCASE AND narg = ?2",
+                     -1, &statement, nullptr);
+  sqlite3_bind_text(statement, 1, name, -1, SQLITE_STATIC);
+  sqlite3_bind_int(statement, 2, nArg);
+  const bool found = sqlite3_step(statement) == SQLITE_ROW && sqlite3_column_int(statement, 0) > 0;
+  sqlite3_finalize(statement);
+  return found;
+}
+
+// SQLite keeps a SQLITE_DIRECTONLY function out of views and triggers from
+// 3.30.0 on, and an older one ignores the bit: there the file functions must
+// not exist at all, while every other row is registered as usual.
+TEST(Catalogue, FileFunctionsAreRegisteredOnlyOnSqliteThatKeepsThemTopLevel) {
+  const struct {
+    int version;
+    bool fileFunctions;
+  } kCases[] = {{3029999, false}, {3030000, true}, {3040001, true}};
+  for (const auto& c : kCases) {
+    sqlite3* db = OpenDatabase(Encoding::kUtf8);
+    TheLibrary().extensionInit(db, nullptr, SqliteRoutinesReportingVersion(c.version));
+    for (const ExpectedRow& row : kCatalogue) {
+      const bool fileFunction = (row.sqliteTextRep & SQLITE_DIRECTONLY) != 0;
+      EXPECT_EQ(IsRegistered(db, row.name, row.nArg), c.fileFunctions || !fileFunction)
+          << row.name << " on version " << c.version;
+    }
+    // A view made by someone else finds no file function to call.
+    char* error = nullptr;
+    const int rc = sqlite3_exec(db, "CREATE VIEW v AS SELECT SizeBlobVYX('/etc/hostname') AS s; SELECT * FROM v",
+                                nullptr, nullptr, &error);
+    EXPECT_EQ(rc, SQLITE_ERROR);
+    EXPECT_STREQ(error, c.fileFunctions ? "unsafe use of SizeBlobVYX()" : "no such function: SizeBlobVYX")
+        << "on version " << c.version;
+    sqlite3_free(error);
+    sqlite3_close(db);
+  }
+}
+
 TEST(Catalogue, ServerWalksRegisterEveryRowInOrder) {
   for (HostKind host : {HostKind::kCubeSql, HostKind::kRsql}) {
     TestConnection connection({host, Encoding::kUtf8});

@@ -5,6 +5,7 @@
 
 #include <sqlite3ext.h>
 
+
 namespace {
 
 int RecordCreate(sqlite3* db, const char* name, int nArg, int textRep, void* pApp,
@@ -61,6 +62,7 @@ sqlite3_api_routines MakeTable() {
   t.result_text16 = sqlite3_result_text16;
   t.result_zeroblob = sqlite3_result_zeroblob;
   t.create_function = RecordCreate;
+  t.libversion_number = sqlite3_libversion_number;
   return t;
 }
 
@@ -70,4 +72,40 @@ RecordingRoutines& TheRecordingRoutines() {
   static const sqlite3_api_routines table = MakeTable();
   static RecordingRoutines routines{&table, {}};
   return routines;
+}
+
+namespace {
+
+const sqlite3_api_routines* gCapturedRoutines = nullptr;
+
+int CaptureRoutines(sqlite3*, char**, const sqlite3_api_routines* api) {
+  gCapturedRoutines = api;
+  return SQLITE_OK;
+}
+
+// SQLite calls an automatic extension with its own routine table on every
+// open; one open with one registered gives the table.
+const sqlite3_api_routines* SqliteOwnRoutines() {
+  const auto entry = reinterpret_cast<void (*)()>(CaptureRoutines);
+  sqlite3_auto_extension(entry);
+  sqlite3* db = nullptr;
+  sqlite3_open(":memory:", &db);
+  sqlite3_close(db);
+  sqlite3_cancel_auto_extension(entry);
+  return gCapturedRoutines;
+}
+
+std::atomic<int> gReportedVersion{0};
+int ReportedVersion() { return gReportedVersion.load(); }
+
+}  // namespace
+
+const sqlite3_api_routines* SqliteRoutinesReportingVersion(int version) {
+  static const sqlite3_api_routines copy = [] {
+    sqlite3_api_routines t = *SqliteOwnRoutines();
+    t.libversion_number = ReportedVersion;
+    return t;
+  }();
+  gReportedVersion = version;
+  return &copy;
 }

@@ -24,3 +24,8 @@ struct RecordingRoutines {
 
 // The process's one recording table.
 RecordingRoutines& TheRecordingRoutines();
+
+// A copy of the routine table that SQLite itself hands to the extensions it
+// loads, whose libversion_number reports version (3030000 for 3.30.0) until
+// the next call. The copy lives for the process, as a host's table must.
+const sqlite3_api_routines* SqliteRoutinesReportingVersion(int version);
