@@ -546,6 +546,127 @@ TEST_P(BlobFifoTest, AReaderThatLeavesAndReopensNeverEndsTheHost) {
   EXPECT_GT(failedWrites, 0) << "no reader left while the write waited";
 }
 
+// A child process that runs body, with system calls only (the test process
+// has threads), until the test asks it to stop; body is given the test of
+// whether it was asked and gives the child's exit status.
+class StoppableChild {
+ public:
+  explicit StoppableChild(const std::function<int(const std::function<bool()>&)>& body) {
+    int stop[2];
+    if (pipe(stop) != 0) return;
+    child_ = fork();
+    if (child_ == 0) {
+      close(stop[1]);
+      _exit(body([&] {
+        pollfd asked = {stop[0], POLLIN, 0};
+        return poll(&asked, 1, 0) != 0;  // the test's end closed
+      }));
+    }
+    close(stop[0]);
+    stop_ = stop[1];
+  }
+  ~StoppableChild() { Stop(); }
+  StoppableChild(const StoppableChild&) = delete;
+  StoppableChild& operator=(const StoppableChild&) = delete;
+
+  // Asks the child to stop and waits for it: its exit status, -1 when it
+  // did not exit.
+  int Stop() {
+    if (stop_ >= 0) close(stop_);
+    stop_ = -1;
+    if (child_ > 0) waitpid(child_, &status_, 0);
+    child_ = -1;
+    return WIFEXITED(status_) ? WEXITSTATUS(status_) : -1;
+  }
+
+ private:
+  pid_t child_ = -1;
+  int stop_ = -1;
+  int status_ = -1;
+};
+
+// Guards the blocking retry of an open that a lease refused, which opened
+// the path by name again: a path given to a FIFO with no reader in between
+// held the call for good. One process holds a write lease on a regular file
+// (any open breaks it) and gives it up whenever asked; another keeps
+// exchanging the file's path with the FIFO's. For a few seconds, every call
+// gives the file's answer or the answer of a file that cannot be opened or
+// of the FIFO, and returns within the time limit of AnswerWithin.
+TEST_P(BlobFifoTest, ALeaseWaitNeverBecomesAWaitForAFifo) {
+  dir_.Write("leased", "new");
+  const std::string file = dir_.File("leased"), fifo = dir_.File("fifo");
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+  // A third name for the FIFO, which the exchanges leave alone, for the
+  // time limit to open it by.
+  ASSERT_EQ(link(fifo.c_str(), dir_.File("fifo-held").c_str()), 0);
+  if (renameat2(AT_FDCWD, file.c_str(), AT_FDCWD, fifo.c_str(), RENAME_EXCHANGE) != 0) {
+    GTEST_SKIP() << "the temporary directory's file system cannot exchange names";
+  }
+  // The regular file, under the FIFO's name now; the holder's descriptor.
+  const int held = open(fifo.c_str(), O_RDONLY);
+  if (held < 0 || fcntl(held, F_SETLEASE, F_WRLCK) != 0 || fcntl(held, F_SETLEASE, F_UNLCK) != 0) {
+    if (held >= 0) close(held);
+    GTEST_SKIP() << "the temporary directory's file system takes no leases";
+  }
+  StoppableChild holder([&](const std::function<bool()>& stopped) {
+    sigset_t notice;
+    sigemptyset(&notice);
+    sigaddset(&notice, SIGIO);
+    sigprocmask(SIG_BLOCK, &notice, nullptr);
+    int asked = 0;
+    while (!stopped()) {
+      // Refused while a call holds the file open.
+      if (fcntl(held, F_SETLEASE, F_WRLCK) != 0) {
+        const timespec moment = {0, 20 * 1000};
+        nanosleep(&moment, nullptr);
+        continue;
+      }
+      const timespec wait = {0, 10 * 1000 * 1000};
+      if (sigtimedwait(&notice, nullptr, &wait) == SIGIO) ++asked;
+      fcntl(held, F_SETLEASE, F_UNLCK);
+    }
+    return asked > 0 ? 0 : 1;
+  });
+  close(held);
+  StoppableChild exchanger([&](const std::function<bool()>& stopped) {
+    while (!stopped()) {
+      if (renameat2(AT_FDCWD, file.c_str(), AT_FDCWD, fifo.c_str(), RENAME_EXCHANGE) != 0) return 1;
+    }
+    return 0;
+  });
+  const std::string leased = dir_.Sql("leased");
+  struct Case {
+    std::string expression;
+    std::vector<std::string> answers;  // the file's first
+  };
+  const std::vector<Case> cases = {
+      {"WriteBlobVYX(X'6E6577', " + leased + ")", {leased, kWriteNoPath}},
+      {"WriteBlobPartVYX(X'', " + leased + ", 0)", {leased, kWriteNoPath}},
+      {"ReadBlobVYX(NULL, " + leased + ")", {"X'6E6577'", "error: out of memory", kReadInvalidPath}},
+      {"SizeBlobVYX(" + leased + ")", {"3", "-1", kSizeInvalidPath}},
+      {"ReadBlobPartVYX(NULL, " + leased + ", 1, 2)", {"X'6577'", "error: out of memory", kReadInvalidPath}},
+  };
+  int fileAnswers = 0;
+  const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(2);
+  const std::string unexpected = AnswerWithin(
+      [&]() -> std::string {
+        for (size_t i = 0; std::chrono::steady_clock::now() < until; ++i) {
+          const Case& c = cases[i % cases.size()];
+          const std::string answer = connection.Eval(c.expression);
+          if (answer == c.answers[0]) ++fileAnswers;
+          if (std::find(c.answers.begin(), c.answers.end(), answer) == c.answers.end()) {
+            return "SELECT " + c.expression + " gave " + answer;
+          }
+        }
+        return "";
+      },
+      dir_.File("fifo-held"));
+  EXPECT_EQ(unexpected, "") << "host " << SetupName(GetParam());
+  EXPECT_GT(fileAnswers, 0) << "no call reached the file";
+  EXPECT_EQ(exchanger.Stop(), 0) << "the names were not exchanged";
+  EXPECT_EQ(holder.Stop(), 0) << "no open asked for the lease";
+}
+
 VYX_RUN_ON_ALL_HOSTS(BlobFifoTest);
 
 }  // namespace
