@@ -61,6 +61,30 @@ bool Utf16ToUtf8(const char16_t* units, char* out, size_t capacity) {
   return true;
 }
 
+// Opens the file at path with flags, less O_NONBLOCK, once a lease has
+// refused the non-blocking open: waits, as a plain open does, for the holder
+// to give the lease up. Only a regular file is opened, the one the path names
+// now, reached through its own descriptor: opened by the name again, a path
+// that another process has meanwhile given to a FIFO would wait for the
+// FIFO's other end. O_PATH neither blocks nor breaks a lease. Gives -1 when
+// the path is no longer a regular file, as for any file that cannot be opened.
+int OpenLeased(const char* path, int flags) {
+  const int located = open(path, O_PATH | O_CLOEXEC);
+  if (located < 0) return -1;
+  int descriptor = -1;
+  struct stat status;
+  if (fstat(located, &status) == 0 && S_ISREG(status.st_mode)) {
+    // The calling thread's own table: a thread that unshared its descriptors
+    // would find another file under this number in the process's.
+    char link[48];
+    std::snprintf(link, sizeof link, "/proc/thread-self/fd/%d", located);
+    // The file exists, so O_CREAT has nothing to do; O_TRUNC and O_APPEND act.
+    descriptor = open(link, flags & ~(O_NONBLOCK | O_CREAT));
+  }
+  close(located);
+  return descriptor;
+}
+
 }  // namespace
 
 std::FILE* OpenStream(const char* path, const char* mode) {
@@ -73,13 +97,10 @@ std::FILE* OpenStream(const char* path, const char* mode) {
     flags |= O_WRONLY | O_CREAT | (mode[0] == 'w' ? O_TRUNC : O_APPEND);
   }
   int descriptor = open(path, flags, 0666);
-  // A lease that another process holds on the file (as file servers take
-  // them) refuses a non-blocking open; a plain open waits until the holder
-  // gives it up, at most for the system's lease-break time. A FIFO never
-  // refuses this way.
-  if (descriptor < 0 && (errno == EWOULDBLOCK || errno == EAGAIN)) {
-    descriptor = open(path, flags & ~O_NONBLOCK, 0666);
-  }
+  // A lease on the file (as file servers take them) refuses a non-blocking
+  // open; a plain open waits until the holder gives it up, at most for the
+  // system's lease-break time. A FIFO never refuses this way.
+  if (descriptor < 0 && (errno == EWOULDBLOCK || errno == EAGAIN)) descriptor = OpenLeased(path, flags);
   if (descriptor < 0) return nullptr;
   struct stat status;
   bool usable = fstat(descriptor, &status) == 0;
@@ -131,7 +152,7 @@ size_t WriteStream(const void* bytes, size_t count, std::FILE* stream) {
     // An error ends the write, EINTR too: a handler without SA_RESTART asks
     // for the call to be interrupted (one with it has the kernel resume).
     if (n <= 0) {
-      mayHaveRaisedSigpipe = n < 0 && errno == EPIPE;
+      if (n < 0 && errno == EPIPE) mayHaveRaisedSigpipe = true;
       break;
     }
     // A short count goes on, as any writer's loop does: a handled signal or

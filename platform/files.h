@@ -13,10 +13,13 @@
 // every write lands at the then end of the file). Gives null when the file
 // cannot be opened, and for "rb" also when path names a directory. The open
 // never waits for a FIFO's other end: a FIFO with no reader cannot be opened
-// for writing, and one with no writer opens for reading and has no bytes. It
-// waits, as a plain open does, for another process to give up a lease on the
-// file. No read of a FIFO or a device waits; a write waits as any writer's
-// does (on a FIFO, while its reader drains it).
+// for writing, and one with no writer opens for reading and has no bytes,
+// whatever another process does to the path meanwhile. It waits, as a plain
+// open does, for a lease on a regular file to be given up (one the calling
+// process holds itself, for the whole lease-break time); a signal whose
+// handler does not restart system calls ends the wait, and the open fails.
+// No read of a FIFO or a device waits; a write waits as any writer's does (on
+// a FIFO, while its reader drains it).
 std::FILE* OpenStream(const char* path, const char* mode);
 
 enum class SeekOrigin { kStart, kEnd };

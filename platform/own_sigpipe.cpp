@@ -8,8 +8,6 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <cstdlib>
-#include <cstring>
 #include <ctime>
 
 namespace {
@@ -22,27 +20,42 @@ sigset_t SigpipeOnly() {
 }
 
 // The calling thread's own pending signals as the kernel's bit mask (bit
-// n-1 for signal n); false when they cannot be read.
+// n-1 for signal n); false when they cannot be read. The file is matched as
+// it streams in pieces, with no copy of it: the Groups line, which comes
+// before SigPnd, runs to hundreds of KiB for a thread in many groups.
 bool ReadThreadPendingMask(unsigned long long* mask) {
   const int descriptor = open("/proc/thread-self/status", O_RDONLY | O_CLOEXEC);
   if (descriptor < 0) return false;
-  char text[8192];
-  size_t length = 0;
-  while (length < sizeof text - 1) {
-    const ssize_t n = read(descriptor, text + length, sizeof text - 1 - length);
+  constexpr char kField[] = "SigPnd:";
+  constexpr size_t kFieldLength = sizeof kField - 1;
+  size_t matched = 0;  // of kField at the start of the line; past it once the line is another
+  int digits = 0;
+  unsigned long long value = 0;
+  bool done = false;
+  char text[4096];
+  while (!done) {
+    const ssize_t n = read(descriptor, text, sizeof text);
     if (n < 0 && errno == EINTR) continue;
     if (n <= 0) break;
-    length += static_cast<size_t>(n);
+    for (ssize_t i = 0; i < n && !done; ++i) {
+      const char c = text[i];
+      if (matched < kFieldLength) {
+        matched = c == kField[matched] ? matched + 1 : kFieldLength + 1;
+      } else if (matched == kFieldLength) {
+        const int digit = c >= '0' && c <= '9' ? c - '0' : c >= 'a' && c <= 'f' ? c - 'a' + 10 : -1;
+        if (digit >= 0) {
+          value = value << 4 | static_cast<unsigned long long>(digit);
+          ++digits;
+        } else if (digits > 0 || (c != '\t' && c != ' ')) {
+          done = true;
+        }
+      }
+      if (c == '\n' && !done) matched = 0;
+    }
   }
   close(descriptor);
-  text[length] = '\0';
-  constexpr char kField[] = "\nSigPnd:";
-  const char* line = std::strstr(text, kField);
-  if (line == nullptr) return false;
-  const char* digits = line + sizeof kField - 1;
-  char* end = nullptr;
-  *mask = std::strtoull(digits, &end, 16);
-  return end != digits;
+  *mask = value;
+  return digits > 0;
 }
 
 }  // namespace
@@ -50,29 +63,35 @@ bool ReadThreadPendingMask(unsigned long long* mask) {
 OwnSigpipe::OwnSigpipe() {
   const sigset_t pipe = SigpipeOnly();
   pthread_sigmask(SIG_BLOCK, &pipe, &previousMask_);
-  before_ = ThreadHasSigpipe();
+  before_ = PendingSigpipe();
 }
 
 OwnSigpipe::~OwnSigpipe() { pthread_sigmask(SIG_SETMASK, &previousMask_, nullptr); }
 
-OwnSigpipe::Pending OwnSigpipe::ThreadHasSigpipe() {
+OwnSigpipe::Pending OwnSigpipe::PendingSigpipe() {
   // Mostly nothing is pending at all, which needs no read of /proc.
   sigset_t any;
-  if (sigpending(&any) == 0 && sigismember(&any, SIGPIPE) == 0) return Pending::kNo;
+  if (sigpending(&any) == 0 && sigismember(&any, SIGPIPE) == 0) return Pending::kNone;
   unsigned long long mask = 0;
   if (!ReadThreadPendingMask(&mask)) return Pending::kUnknown;
-  return (mask >> (SIGPIPE - 1)) & 1 ? Pending::kYes : Pending::kNo;
+  return (mask >> (SIGPIPE - 1)) & 1 ? Pending::kThread : Pending::kProcessOnly;
 }
 
 void OwnSigpipe::TakeRaised() {
   // A SIGPIPE the thread had before is the host's: the write's merged into
-  // it, and taking one would take the host's.
-  if (before_ == Pending::kYes) return;
-  if (ThreadHasSigpipe() == Pending::kNo) return;
+  // it, and taking one would take the host's. One pending where the thread's
+  // own set could not be read may be the thread's.
+  if (before_ == Pending::kThread || before_ == Pending::kUnknown) return;
+  const Pending now = PendingSigpipe();
+  if (now == Pending::kNone || now == Pending::kProcessOnly) return;
+  // Unread now, but none pending at all before: the one pending is new. Had
+  // the process one, taking one might take the process's, should the write
+  // have raised none; the host gets a second one instead.
+  if (now == Pending::kUnknown && before_ == Pending::kProcessOnly) return;
   // The thread's own is taken before the process's, so one pending for the
   // process stays.
   const sigset_t pipe = SigpipeOnly();
-  const timespec now = {0, 0};
-  while (sigtimedwait(&pipe, nullptr, &now) < 0 && errno == EINTR) {
+  const timespec immediately = {0, 0};
+  while (sigtimedwait(&pipe, nullptr, &immediately) < 0 && errno == EINTR) {
   }
 }

@@ -21,12 +21,15 @@ class OwnSigpipe {
   // a write that raised SIGPIPE returns. Takes one SIGPIPE if the thread's
   // own (not the process's) became pending since the start; one pending
   // before stays, and the write's merged into it. Where the thread's own set
-  // cannot be read, takes one SIGPIPE if any is pending.
+  // cannot be read, takes one only if no SIGPIPE at all was pending at the
+  // start: one pending for the process then gets the write's beside it.
   void TakeRaised();
 
  private:
-  enum class Pending { kNo, kYes, kUnknown };
-  static Pending ThreadHasSigpipe();
+  // Who holds a SIGPIPE: nobody, the thread (perhaps the process too), the
+  // process only, or someone, where the thread's own set cannot be read.
+  enum class Pending { kNone, kThread, kProcessOnly, kUnknown };
+  static Pending PendingSigpipe();
 
   sigset_t previousMask_;
   Pending before_;

@@ -6,7 +6,9 @@
 #include <poll.h>
 #include <pthread.h>
 #include <signal.h>
+#include <grp.h>
 #include <sys/ioctl.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/syscall.h>
 #include <sys/wait.h>
@@ -544,6 +546,245 @@ TEST_P(BlobFifoTest, AReaderThatLeavesAndReopensNeverEndsTheHost) {
     }
   }
   EXPECT_GT(failedWrites, 0) << "no reader left while the write waited";
+}
+
+// Reads from descriptor until its end, waiting at most 10 seconds for each
+// piece; false when a wait ran out.
+bool ReadAll(int descriptor, std::string* text) {
+  char buffer[4096];
+  for (;;) {
+    pollfd ready = {descriptor, POLLIN, 0};
+    if (poll(&ready, 1, 10000) <= 0) return false;
+    const ssize_t n = read(descriptor, buffer, sizeof buffer);
+    if (n <= 0) return n == 0;
+    text->append(buffer, static_cast<size_t>(n));
+  }
+}
+
+// Evaluates as EvalNotingSigpipe does, in a forked child with SIGPIPE's
+// default action, once prepare has set the child up; the expression's write
+// to the FIFO at path meets a reader that leaves once the pipe is full. The
+// child has one thread, so a SIGPIPE raised for the process stays pending.
+// Gives the answer, "unprepared" when prepare refused, "blocked" when the
+// child did not answer in time, or how it ended.
+std::string EvalNotingSigpipeInChild(TestConnection& connection, const std::string& path, const std::string& expression,
+                                     PendingBefore before, bool (*prepare)()) {
+  int answer[2];
+  if (pipe(answer) != 0) return "no pipe";
+  const int readEnd = open(path.c_str(), O_RDONLY | O_NONBLOCK);
+  const pid_t child = fork();
+  if (child == 0) {
+    close(readEnd);
+    close(answer[0]);
+    signal(SIGPIPE, SIG_DFL);
+    const bool prepared = prepare();
+    if (write(answer[1], prepared ? "P" : "U", 1) != 1 || !prepared) _exit(0);
+    const std::string result = EvalNotingSigpipe(connection, expression, before);
+    _exit(write(answer[1], result.data(), result.size()) == static_cast<ssize_t>(result.size()) ? 0 : 1);
+  }
+  close(answer[1]);
+  char prepared = 0;
+  pollfd ready = {answer[0], POLLIN, 0};
+  if (poll(&ready, 1, 10000) > 0 && read(answer[0], &prepared, 1) == 1 && prepared == 'P') {
+    AwaitBytesWaiting(readEnd, kPipeCapacity);
+  }
+  close(readEnd);
+  std::string result;
+  const bool answered = ReadAll(answer[0], &result);
+  close(answer[0]);
+  if (!answered) kill(child, SIGKILL);
+  int status = 0;
+  waitpid(child, &status, 0);
+  if (prepared == 'U') return "unprepared";
+  if (!answered) return "blocked";
+  if (WIFSIGNALED(status)) result += " +killed by signal " + std::to_string(WTERMSIG(status));
+  return result;
+}
+
+// Takes 65,536 supplementary groups of ten-digit ids, so that the Groups
+// line, which comes before SigPnd, makes the thread's status some 700 KiB.
+bool JoinManyGroups() {
+  std::vector<gid_t> groups(65536);
+  for (size_t i = 0; i < groups.size(); ++i) groups[i] = static_cast<gid_t>(4000000000u + i);
+  return setgroups(groups.size(), groups.data()) == 0;
+}
+
+// Lowers the limit of open descriptors so that only one more can be opened,
+// the FIFO's, after which not even the thread's status can be.
+bool LeaveOneDescriptor() {
+  const int lowest = open("/dev/null", O_RDONLY);
+  if (lowest < 0) return false;
+  close(lowest);
+  rlimit limit;
+  if (getrlimit(RLIMIT_NOFILE, &limit) != 0) return false;
+  limit.rlim_cur = static_cast<rlim_t>(lowest) + 1;
+  if (setrlimit(RLIMIT_NOFILE, &limit) != 0) return false;
+  const int last = open("/dev/null", O_RDONLY);
+  const bool none = open("/dev/null", O_RDONLY) < 0 && errno == EMFILE;
+  close(last);
+  return last == lowest && none;
+}
+
+// The SIGPIPE bookkeeping where the thread's own pending set reads badly,
+// after a reader that left with the pipe full. Guards the status read that
+// stopped at 8 KiB, short of SigPnd with many groups, and the fallback that
+// then took a SIGPIPE, the host's own when one was pending for the thread.
+TEST_P(BlobFifoTest, AHostsSigpipeStaysHowEverTheThreadsStatusReads) {
+  const std::string path = dir_.File("fifo");
+  ASSERT_EQ(mkfifo(path.c_str(), 0600), 0);
+  StoreRandomBlob(connection, 1000000);
+  const std::string write = "WriteBlobVYX(b, " + dir_.Sql("fifo") + ") FROM t";
+  struct Case {
+    std::string setting;
+    bool (*prepare)();
+    PendingBefore before;
+    std::string expected;
+  };
+  const std::vector<Case> cases = {
+      {"a status of 65,536 groups", JoinManyGroups, PendingBefore::kNone, kWriteFailed},
+      {"a status of 65,536 groups", JoinManyGroups, PendingBefore::kThread, kWriteFailed + " +thread pending"},
+      {"a status of 65,536 groups", JoinManyGroups, PendingBefore::kProcess, kWriteFailed + " +process pending"},
+      // The thread's own set unread: the write's SIGPIPE is taken only where
+      // none was pending before; a host's for the process gets a second one.
+      {"no descriptor free", LeaveOneDescriptor, PendingBefore::kNone, kWriteFailed},
+      {"no descriptor free", LeaveOneDescriptor, PendingBefore::kThread, kWriteFailed + " +thread pending"},
+      {"no descriptor free", LeaveOneDescriptor, PendingBefore::kProcess,
+       kWriteFailed + " +thread pending +process pending"},
+  };
+  std::string unprepared;
+  for (const Case& c : cases) {
+    const std::string answer = EvalNotingSigpipeInChild(connection, path, write, c.before, c.prepare);
+    if (answer == "unprepared") {
+      unprepared = c.setting;
+      continue;
+    }
+    EXPECT_EQ(answer, c.expected) << "host " << SetupName(GetParam()) << ", " << c.setting << ", SIGPIPE pending before for "
+                                  << (c.before == PendingBefore::kNone     ? "nobody"
+                                      : c.before == PendingBefore::kThread ? "the thread"
+                                                                           : "the process");
+  }
+  if (!unprepared.empty()) GTEST_SKIP() << "not permitted here: " << unprepared;
+}
+
+// A child process that runs body, with system calls only (the test process
+// has threads), until the test asks it to stop; body is given the test of
+// whether it was asked and gives the child's exit status.
+class StoppableChild {
+ public:
+  explicit StoppableChild(const std::function<int(const std::function<bool()>&)>& body) {
+    int stop[2];
+    if (pipe(stop) != 0) return;
+    child_ = fork();
+    if (child_ == 0) {
+      close(stop[1]);
+      _exit(body([&] {
+        pollfd asked = {stop[0], POLLIN, 0};
+        return poll(&asked, 1, 0) != 0;  // the test's end closed
+      }));
+    }
+    close(stop[0]);
+    stop_ = stop[1];
+  }
+  ~StoppableChild() { Stop(); }
+  StoppableChild(const StoppableChild&) = delete;
+  StoppableChild& operator=(const StoppableChild&) = delete;
+
+  // Asks the child to stop and waits for it: its exit status, -1 when it
+  // did not exit.
+  int Stop() {
+    if (stop_ >= 0) close(stop_);
+    stop_ = -1;
+    if (child_ > 0) waitpid(child_, &status_, 0);
+    child_ = -1;
+    return WIFEXITED(status_) ? WEXITSTATUS(status_) : -1;
+  }
+
+ private:
+  pid_t child_ = -1;
+  int stop_ = -1;
+  int status_ = -1;
+};
+
+// Guards the blocking retry of an open that a lease refused, which opened
+// the path by name again: a path given to a FIFO with no reader in between
+// held the call for good. One process holds a write lease on a regular file
+// (any open breaks it) and gives it up whenever asked; another keeps
+// exchanging the file's path with the FIFO's. For a few seconds, every call
+// gives the file's answer or the answer of a file that cannot be opened or
+// of the FIFO, and returns within the time limit of AnswerWithin.
+TEST_P(BlobFifoTest, ALeaseWaitNeverBecomesAWaitForAFifo) {
+  dir_.Write("leased", "new");
+  const std::string file = dir_.File("leased"), fifo = dir_.File("fifo");
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+  // A third name for the FIFO, which the exchanges leave alone, for the
+  // time limit to open it by.
+  ASSERT_EQ(link(fifo.c_str(), dir_.File("fifo-held").c_str()), 0);
+  if (renameat2(AT_FDCWD, file.c_str(), AT_FDCWD, fifo.c_str(), RENAME_EXCHANGE) != 0) {
+    GTEST_SKIP() << "the temporary directory's file system cannot exchange names";
+  }
+  // The regular file, under the FIFO's name now; the holder's descriptor.
+  const int held = open(fifo.c_str(), O_RDONLY);
+  if (held < 0 || fcntl(held, F_SETLEASE, F_WRLCK) != 0 || fcntl(held, F_SETLEASE, F_UNLCK) != 0) {
+    if (held >= 0) close(held);
+    GTEST_SKIP() << "the temporary directory's file system takes no leases";
+  }
+  StoppableChild holder([&](const std::function<bool()>& stopped) {
+    sigset_t notice;
+    sigemptyset(&notice);
+    sigaddset(&notice, SIGIO);
+    sigprocmask(SIG_BLOCK, &notice, nullptr);
+    int asked = 0;
+    while (!stopped()) {
+      // Refused while a call holds the file open.
+      if (fcntl(held, F_SETLEASE, F_WRLCK) != 0) {
+        const timespec moment = {0, 20 * 1000};
+        nanosleep(&moment, nullptr);
+        continue;
+      }
+      const timespec wait = {0, 10 * 1000 * 1000};
+      if (sigtimedwait(&notice, nullptr, &wait) == SIGIO) ++asked;
+      fcntl(held, F_SETLEASE, F_UNLCK);
+    }
+    return asked > 0 ? 0 : 1;
+  });
+  close(held);
+  StoppableChild exchanger([&](const std::function<bool()>& stopped) {
+    while (!stopped()) {
+      if (renameat2(AT_FDCWD, file.c_str(), AT_FDCWD, fifo.c_str(), RENAME_EXCHANGE) != 0) return 1;
+    }
+    return 0;
+  });
+  const std::string leased = dir_.Sql("leased");
+  struct Case {
+    std::string expression;
+    std::vector<std::string> answers;  // the file's first
+  };
+  const std::vector<Case> cases = {
+      {"WriteBlobVYX(X'6E6577', " + leased + ")", {leased, kWriteNoPath}},
+      {"WriteBlobPartVYX(X'', " + leased + ", 0)", {leased, kWriteNoPath}},
+      {"ReadBlobVYX(NULL, " + leased + ")", {"X'6E6577'", "error: out of memory", kReadInvalidPath}},
+      {"SizeBlobVYX(" + leased + ")", {"3", "-1", kSizeInvalidPath}},
+      {"ReadBlobPartVYX(NULL, " + leased + ", 1, 2)", {"X'6577'", "error: out of memory", kReadInvalidPath}},
+  };
+  int fileAnswers = 0;
+  const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(2);
+  const std::string unexpected = AnswerWithin(
+      [&]() -> std::string {
+        for (size_t i = 0; std::chrono::steady_clock::now() < until; ++i) {
+          const Case& c = cases[i % cases.size()];
+          const std::string answer = connection.Eval(c.expression);
+          if (answer == c.answers[0]) ++fileAnswers;
+          if (std::find(c.answers.begin(), c.answers.end(), answer) == c.answers.end()) {
+            return "SELECT " + c.expression + " gave " + answer;
+          }
+        }
+        return "";
+      },
+      dir_.File("fifo-held"));
+  EXPECT_EQ(unexpected, "") << "host " << SetupName(GetParam());
+  EXPECT_GT(fileAnswers, 0) << "no call reached the file";
+  EXPECT_EQ(exchanger.Stop(), 0) << "the names were not exchanged";
+  EXPECT_EQ(holder.Stop(), 0) << "no open asked for the lease";
 }
 
 VYX_RUN_ON_ALL_HOSTS(BlobFifoTest);

@@ -192,7 +192,7 @@ class LeaseHolder {
 // Guards the non-blocking open that refused a leased file at once, where a
 // plain open waits for the holder to give the lease up.
 TEST_P(BlobFilesTest, AnOpenWaitsForAnotherProcessToGiveUpItsLease) {
-  dir_.Write("leased", "old");
+  dir_.Write("leased", "old content");  // longer than what replaces it, so that a write that does not cut it shows
   const std::string leased = dir_.Sql("leased");
   struct Case {
     std::string expression;
