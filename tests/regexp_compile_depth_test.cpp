@@ -56,6 +56,18 @@ std::string Doubling(const std::string& first, int levels, const std::string& le
   return pattern;
 }
 
+// Group 1 calls the last group, each later group calls the one before it
+// twice, then a repeat of the last: mutual calls whose check for an empty
+// match doubles at each level.
+std::string MutualCalls(int levels) {
+  return Concat({Doubling(Concat({"(", Call(levels), "|b?)"}), levels), "(?:", Call(levels), ")*c"});
+}
+
+// Many recursions after a call of a group of 9,000 characters.
+std::string RecursionsAfterLongGroup(int recursions) {
+  return Concat({Define("(?<G>y(?:abc){3000})"), "(?&G)x(?:", Repeat("(?R)", recursions), ")?"});
+}
+
 // A doubling chain of a, defined, then called from a lookbehind before b:
 // it matches after 2^(levels-1) letters a.
 std::string DoublingLookbehind(int levels) {
@@ -74,7 +86,12 @@ struct Shape {
   std::string onMainThread;
   // Else a smaller stack may also refuse the pattern, giving 0.
   bool sameOnEveryStack;
+  // Else only on the main thread: a shape that nests no deeper than others
+  // here, and takes a tenth of a second or more to compile or match.
+  bool onEveryStack = true;
 };
+
+constexpr bool kMainThreadOnly = false;
 
 std::vector<Shape> Shapes() {
   return {
@@ -127,6 +144,26 @@ std::vector<Shape> Shapes() {
       {"2,000 calls in a lookbehind", "(x)(?<=(?1){2000})y", Concat({Run("x", 2001), " || 'y'"}), "1", true},
       {"left-recursion check after a doubling chain of 18, repeated",
        Concat({Doubling("(a?)", 18, "a?"), "(?:(?18))*(b(?19)?c)"}), "'bc'", "1", true},
+      // Each was refused, or compiled otherwise than PCRE compiles it, by a
+      // limit that counted the whole of each group followed and of the
+      // forward references at every call; PCRE compiles each in under 0.1 s.
+      {"8,000 recursions after a call of a long group", RecursionsAfterLongGroup(8000),
+       Concat({"'y' || ", Run("abc", 3000), " || 'x'"}), "1", true},
+      {"6,944 recursions after a call of a long group, then calls of it",
+       RecursionsAfterLongGroup(6944) + "(?:(?&G)z)+",
+       Concat({"'y' || ", Run("abc", 3000), " || 'xy' || ", Run("abc", 3000), " || 'z'"}), "1", true},
+      {"30 recursions after 5,000 forward references and 1,000 calls",
+       Concat({"(a?)", Define(Repeat(Call(2), 5000)), "(", Repeat(Call(1), 1000), "b", Repeat(Call(2) + "?", 30), ")"}),
+       "'b'", "1", true, kMainThreadOnly},
+      // The walk from a*? takes 20,002 steps, past a limit once set for each
+      // repeat; left as it was, the match ran into PCRE's match limit.
+      {"lazy repeat before 10,001 groups", "a*?(){1000}(?:){9001}b", Concat({Run("a", 10001), " || 'cb'"}), "1", true,
+       kMainThreadOnly},
+      // Mutual calls of 40 levels, 2^40 calls if each were followed anew:
+      // the check for an empty match stops at its limit of work and answers
+      // "could be empty", as PCRE does. The match then gives PCRE's error for
+      // a recursion nested at one position, so 0.
+      {"mutual calls of 40 levels, repeated", MutualCalls(40), "'c'", "0", true, kMainThreadOnly},
       // Ordinary uses of the same features stay within every limit.
       {"doubling chain of 5 in a lookbehind", Doubling("(a)", 5) + "(?<=(?5))", Run("a", 31), "1", true},
       {"doubling chain of 5, repeated", Concat({"b", Doubling("(a?)", 5), "(?:(?5))*"}), "'b'", "1", true},
@@ -150,6 +187,7 @@ class RegexpCompileDepthTest : public HostTest {
   // pattern is refused instead.
   void ExpectAnswers(const std::string& stack) {
     for (const Shape& shape : Shapes()) {
+      if (!shape.onEveryStack) continue;
       const std::string answer = Answer(shape);
       if (shape.sameOnEveryStack || answer != "0") {
         EXPECT_EQ(answer, shape.onMainThread) << shape.name << ", " << stack;
