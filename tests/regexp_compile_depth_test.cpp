@@ -159,6 +159,12 @@ std::vector<Shape> Shapes() {
       // repeat; left as it was, the match ran into PCRE's match limit.
       {"lazy repeat before 10,001 groups", "a*?(){1000}(?:){9001}b", Concat({Run("a", 10001), " || 'cb'"}), "1", true,
        kMainThreadOnly},
+      // Twenty repeats, each walking 512 ways through 10,000 empty groups:
+      // the cheapest pattern found whose possessification walks reach the
+      // compile's step limit. The repeats left as they are change no match.
+      {"20 repeats walking 10,000 empty groups each",
+       Concat({"(?:", Repeat("a*?|", 20), "b*?)", Repeat("(?:|)", 9), "(?:){10000}b"}), "'aab'", "1", true,
+       kMainThreadOnly},
       // Mutual calls of 40 levels, 2^40 calls if each were followed anew:
       // the check for an empty match stops at its limit of work and answers
       // "could be empty", as PCRE does. The match then gives PCRE's error for
