@@ -258,6 +258,12 @@ bool SigpipeIn(const std::string& line) {
 // Who holds a SIGPIPE when the call begins, as a host may.
 enum class PendingBefore { kNone, kThread, kProcess };
 
+std::string Describe(PendingBefore before) {
+  return before == PendingBefore::kNone     ? "nobody"
+         : before == PendingBefore::kThread ? "the thread"
+                                            : "the process";
+}
+
 // Evaluates on the calling thread and appends what the call left of SIGPIPE:
 // " +thread pending" or " +process pending" for each set that holds one,
 // " +mask changed" when the thread's signal mask differs from before the
@@ -326,8 +332,7 @@ TEST_P(BlobFifoTest, AReaderLeavingFailsTheWriteWithoutSigpipe) {
     FifoReader reader(path, 10);
     ASSERT_TRUE(reader.IsOpen());
     EXPECT_EQ(AnswerWithin([&] { return EvalNotingSigpipe(connection, c.expression, c.before); }, path), c.expected)
-        << "host " << SetupName(GetParam()) << ", SIGPIPE pending before for "
-        << (c.before == PendingBefore::kNone ? "nobody" : c.before == PendingBefore::kThread ? "the thread" : "the process")
+        << "host " << SetupName(GetParam()) << ", SIGPIPE pending before for " << Describe(c.before)
         << ": SELECT " << c.expression;
     EXPECT_EQ(reader.Finish().size(), 10u);
   }
@@ -658,10 +663,8 @@ TEST_P(BlobFifoTest, AHostsSigpipeStaysHowEverTheThreadsStatusReads) {
       unprepared = c.setting;
       continue;
     }
-    EXPECT_EQ(answer, c.expected) << "host " << SetupName(GetParam()) << ", " << c.setting << ", SIGPIPE pending before for "
-                                  << (c.before == PendingBefore::kNone     ? "nobody"
-                                      : c.before == PendingBefore::kThread ? "the thread"
-                                                                           : "the process");
+    EXPECT_EQ(answer, c.expected) << "host " << SetupName(GetParam()) << ", " << c.setting
+                                  << ", SIGPIPE pending before for " << Describe(c.before);
   }
   if (!unprepared.empty()) GTEST_SKIP() << "not permitted here: " << unprepared;
 }

@@ -5,7 +5,6 @@
 
 #include <sqlite3ext.h>
 
-
 namespace {
 
 int RecordCreate(sqlite3* db, const char* name, int nArg, int textRep, void* pApp,
@@ -66,16 +65,6 @@ sqlite3_api_routines MakeTable() {
   return t;
 }
 
-}  // namespace
-
-RecordingRoutines& TheRecordingRoutines() {
-  static const sqlite3_api_routines table = MakeTable();
-  static RecordingRoutines routines{&table, {}};
-  return routines;
-}
-
-namespace {
-
 const sqlite3_api_routines* gCapturedRoutines = nullptr;
 
 int CaptureRoutines(sqlite3*, char**, const sqlite3_api_routines* api) {
@@ -99,6 +88,12 @@ std::atomic<int> gReportedVersion{0};
 int ReportedVersion() { return gReportedVersion.load(); }
 
 }  // namespace
+
+RecordingRoutines& TheRecordingRoutines() {
+  static const sqlite3_api_routines table = MakeTable();
+  static RecordingRoutines routines{&table, {}};
+  return routines;
+}
 
 const sqlite3_api_routines* SqliteRoutinesReportingVersion(int version) {
   static const sqlite3_api_routines copy = [] {
