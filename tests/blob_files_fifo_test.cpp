@@ -207,33 +207,6 @@ TEST_P(BlobFifoTest, AFifoReaderReceivesTheWholeBlob) {
   }
 }
 
-// Gives a signal the handler, with the given flags (SA_RESTART or none),
-// for the object's life.
-class SignalAction {
- public:
-  SignalAction(int signal, void (*handler)(int), int flags = 0) : signal_(signal) {
-    struct sigaction action = {};
-    action.sa_handler = handler;
-    action.sa_flags = flags;
-    sigemptyset(&action.sa_mask);
-    sigaction(signal_, &action, &previous_);
-  }
-  ~SignalAction() { sigaction(signal_, &previous_, nullptr); }
-  SignalAction(const SignalAction&) = delete;
-  SignalAction& operator=(const SignalAction&) = delete;
-
- private:
-  int signal_;
-  struct sigaction previous_;
-};
-
-sigset_t SigpipeOnly() {
-  sigset_t pipe;
-  sigemptyset(&pipe);
-  sigaddset(&pipe, SIGPIPE);
-  return pipe;
-}
-
 bool SameSignals(const sigset_t& a, const sigset_t& b) {
   for (int signal = 1; signal < NSIG; ++signal) {
     if (sigismember(&a, signal) != sigismember(&b, signal)) return false;
@@ -553,19 +526,6 @@ TEST_P(BlobFifoTest, AReaderThatLeavesAndReopensNeverEndsTheHost) {
   EXPECT_GT(failedWrites, 0) << "no reader left while the write waited";
 }
 
-// Reads from descriptor until its end, waiting at most 10 seconds for each
-// piece; false when a wait ran out.
-bool ReadAll(int descriptor, std::string* text) {
-  char buffer[4096];
-  for (;;) {
-    pollfd ready = {descriptor, POLLIN, 0};
-    if (poll(&ready, 1, 10000) <= 0) return false;
-    const ssize_t n = read(descriptor, buffer, sizeof buffer);
-    if (n <= 0) return n == 0;
-    text->append(buffer, static_cast<size_t>(n));
-  }
-}
-
 // Evaluates as EvalNotingSigpipe does, in a forked child with SIGPIPE's
 // default action, once prepare has set the child up; the expression's write
 // to the FIFO at path meets a reader that leaves once the pipe is full. The
@@ -584,8 +544,7 @@ std::string EvalNotingSigpipeInChild(TestConnection& connection, const std::stri
     signal(SIGPIPE, SIG_DFL);
     const bool prepared = prepare();
     if (write(answer[1], prepared ? "P" : "U", 1) != 1 || !prepared) _exit(0);
-    const std::string result = EvalNotingSigpipe(connection, expression, before);
-    _exit(write(answer[1], result.data(), result.size()) == static_cast<ssize_t>(result.size()) ? 0 : 1);
+    _exit(SendReport(answer[1], EvalNotingSigpipe(connection, expression, before)) ? 0 : 1);
   }
   close(answer[1]);
   char prepared = 0;
@@ -594,16 +553,8 @@ std::string EvalNotingSigpipeInChild(TestConnection& connection, const std::stri
     AwaitBytesWaiting(readEnd, kPipeCapacity);
   }
   close(readEnd);
-  std::string result;
-  const bool answered = ReadAll(answer[0], &result);
-  close(answer[0]);
-  if (!answered) kill(child, SIGKILL);
-  int status = 0;
-  waitpid(child, &status, 0);
-  if (prepared == 'U') return "unprepared";
-  if (!answered) return "blocked";
-  if (WIFSIGNALED(status)) result += " +killed by signal " + std::to_string(WTERMSIG(status));
-  return result;
+  const std::string result = AwaitChildReport(child, answer[0]);
+  return prepared == 'U' ? "unprepared" : result;
 }
 
 // Takes 65,536 supplementary groups of ten-digit ids, so that the Groups

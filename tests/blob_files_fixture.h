@@ -1,12 +1,19 @@
 // What the blob-file tests share: a fresh temporary directory per test, the
-// open descriptors counted around it, and the functions' error texts.
+// open descriptors counted around it, the functions' error texts, signal
+// actions, and hosts in child processes that report to the test.
 #pragma once
 
 #include <dirent.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/types.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <string>
 
@@ -73,3 +80,66 @@ inline const std::string kWriteNoPath = "error: [VYX] No path or blob passed to 
 inline const std::string kWriteFailed = "error: [VYX] Failed to write blob in WriteBlobVYX.";
 inline const std::string kSizeNoPath = "error: [VYX] No path or blob passed to SizeBlobVYX.";
 inline const std::string kSizeInvalidPath = "error: [VYX] Invalid path passed to SizeBlobVYX.";
+
+// Gives a signal the handler, with the given flags (SA_RESTART or none),
+// for the object's life.
+class SignalAction {
+ public:
+  SignalAction(int signal, void (*handler)(int), int flags = 0) : signal_(signal) {
+    struct sigaction action = {};
+    action.sa_handler = handler;
+    action.sa_flags = flags;
+    sigemptyset(&action.sa_mask);
+    sigaction(signal_, &action, &previous_);
+  }
+  ~SignalAction() { sigaction(signal_, &previous_, nullptr); }
+  SignalAction(const SignalAction&) = delete;
+  SignalAction& operator=(const SignalAction&) = delete;
+
+ private:
+  int signal_;
+  struct sigaction previous_;
+};
+
+inline sigset_t SigpipeOnly() {
+  sigset_t pipe;
+  sigemptyset(&pipe);
+  sigaddset(&pipe, SIGPIPE);
+  return pipe;
+}
+
+// Reads from descriptor until its end, waiting at most 10 seconds for each
+// piece; false when a wait ran out.
+inline bool ReadAll(int descriptor, std::string* text) {
+  char buffer[4096];
+  for (;;) {
+    pollfd ready = {descriptor, POLLIN, 0};
+    if (poll(&ready, 1, 10000) <= 0) return false;
+    const ssize_t n = read(descriptor, buffer, sizeof buffer);
+    if (n <= 0) return n == 0;
+    text->append(buffer, static_cast<size_t>(n));
+  }
+}
+
+// Adds text to a child's report, written to descriptor; false when it could
+// not be written whole.
+inline bool SendReport(int descriptor, const std::string& text) {
+  return write(descriptor, text.data(), text.size()) == static_cast<ssize_t>(text.size());
+}
+
+// Reads the report of the child process from reportEnd to its end, closes
+// reportEnd, and waits for the child to end. Gives the report, with
+// " +killed by signal N" added when a signal ended the child, or "blocked"
+// when the child sent nothing for 10 seconds (it is then killed).
+inline std::string AwaitChildReport(pid_t child, int reportEnd) {
+  std::string report;
+  const bool answered = ReadAll(reportEnd, &report);
+  close(reportEnd);
+  if (child < 0) return "no child";
+  if (!answered) kill(child, SIGKILL);
+  int status = 0;
+  waitpid(child, &status, 0);
+  if (!answered) return "blocked";
+  if (WIFSIGNALED(status)) report += " +killed by signal " + std::to_string(WTERMSIG(status));
+  return report;
+}
