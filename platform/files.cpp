@@ -61,13 +61,14 @@ bool Utf16ToUtf8(const char16_t* units, char* out, size_t capacity) {
   return true;
 }
 
-// Opens the file at path with flags, less O_NONBLOCK, once a lease has
-// refused the non-blocking open: waits, as a plain open does, for the holder
-// to give the lease up. Only a regular file is opened, the one the path names
-// now, reached through its own descriptor: opened by the name again, a path
-// that another process has meanwhile given to a FIFO would wait for the
-// FIFO's other end. O_PATH neither blocks nor breaks a lease. Gives -1 when
-// the path is no longer a regular file, as for any file that cannot be opened.
+// Opens the file at path with flags, less O_NONBLOCK and with O_NOCTTY, once
+// a lease has refused the non-blocking open: waits, as a plain open does, for
+// the holder to give the lease up. Only a regular file is opened, the one the
+// path names now, reached through its own descriptor: opened by the name
+// again, a path that another process has meanwhile given to a FIFO would wait
+// for the FIFO's other end. O_PATH neither blocks nor breaks a lease, nor
+// opens a terminal. Gives -1 when the path is no longer a regular file, as
+// for any file that cannot be opened.
 int OpenLeased(const char* path, int flags) {
   const int located = open(path, O_PATH | O_CLOEXEC);
   if (located < 0) return -1;
@@ -78,8 +79,10 @@ int OpenLeased(const char* path, int flags) {
     // would find another file under this number in the process's.
     char link[48];
     std::snprintf(link, sizeof link, "/proc/thread-self/fd/%d", located);
-    // The file exists, so O_CREAT has nothing to do; O_TRUNC and O_APPEND act.
-    descriptor = open(link, flags & ~(O_NONBLOCK | O_CREAT));
+    // The file exists, so O_CREAT has nothing to do; O_TRUNC and O_APPEND
+    // act. O_NOCTTY whatever the caller's flags: the host never gets a
+    // controlling terminal from a file function.
+    descriptor = open(link, (flags & ~(O_NONBLOCK | O_CREAT)) | O_NOCTTY);
   }
   close(located);
   return descriptor;
@@ -90,7 +93,11 @@ int OpenLeased(const char* path, int flags) {
 std::FILE* OpenStream(const char* path, const char* mode) {
   // Opened non-blocking: a FIFO with nothing at its other end would
   // otherwise hold the open, and with it the host's thread, for good.
-  int flags = O_CLOEXEC | O_NONBLOCK;
+  // O_NOCTTY: the host never gets a controlling terminal from a file
+  // function. A host that leads its session with none, as a service does,
+  // would otherwise take any terminal a path names as its own, and die of
+  // the SIGHUP its hang-up sends.
+  int flags = O_CLOEXEC | O_NOCTTY | O_NONBLOCK;
   if (mode[0] == 'r') {
     flags |= O_RDONLY;
   } else {

@@ -19,7 +19,9 @@
 // process holds itself, for the whole lease-break time); a signal whose
 // handler does not restart system calls ends the wait, and the open fails.
 // No read of a FIFO or a device waits; a write waits as any writer's does (on
-// a FIFO, while its reader drains it).
+// a FIFO, while its reader drains it). No open, the one after a lease wait
+// included, makes a terminal the calling process's controlling terminal: a
+// process that leads its session with none keeps none, whatever path names.
 std::FILE* OpenStream(const char* path, const char* mode);
 
 enum class SeekOrigin { kStart, kEnd };

@@ -143,3 +143,21 @@ inline std::string AwaitChildReport(pid_t child, int reportEnd) {
   if (WIFSIGNALED(status)) report += " +killed by signal " + std::to_string(WTERMSIG(status));
   return report;
 }
+
+// Runs body in a forked child process: a host of its own, on the one thread
+// that forked, with the test's connection as the fork left it. body sends
+// its report, piece by piece, with SendReport to the descriptor it is given;
+// the child exits when body returns. Gives the report as AwaitChildReport
+// does, so the pieces sent before a signal ended the child still show.
+inline std::string ReportOfChildHost(const std::function<void(int)>& body) {
+  int report[2];
+  if (pipe(report) != 0) return "no pipe";
+  const pid_t child = fork();
+  if (child == 0) {
+    close(report[0]);
+    body(report[1]);
+    _exit(0);
+  }
+  close(report[1]);
+  return AwaitChildReport(child, report[0]);
+}

@@ -3,6 +3,7 @@
 // every host and encoding (FIFOs have tests of their own).
 #include <fcntl.h>
 #include <pthread.h>
+#include <stdlib.h>
 #include <signal.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -10,6 +11,9 @@
 
 #include <ctime>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -134,6 +138,63 @@ TEST_P(BlobFilesTest, DevicesReadAndWrite) {
                               {"WriteBlobVYX(X'616263', '/dev/null')", "'/dev/null'"},
                               {"WriteBlobPartVYX(X'616263', '/dev/null', 0)", "'/dev/null'"},
                           });
+}
+
+// The calling process's controlling terminal as /proc/self/stat tells it
+// (tty_nr, the terminal's device number): 0 for none, -1 when unread.
+long ControllingTerminal() {
+  std::ifstream in("/proc/self/stat");
+  const std::string stat((std::istreambuf_iterator<char>(in)), {});
+  // The fields after the command name, which ends at the last ')'.
+  std::istringstream fields(stat.substr(stat.rfind(')') + 1));
+  std::string state;
+  long parent = 0, group = 0, session = 0, terminal = -1;
+  fields >> state >> parent >> group >> session >> terminal;
+  return terminal;
+}
+
+// Guards the opens that made a terminal the host's controlling terminal
+// where the host led its session with none, as a service does: the host
+// was then killed by SIGHUP when the terminal hung up. A child host leads a
+// session of its own with SIGHUP's default action, and every file function
+// opens the slave of a new pseudo-terminal; then the child closes the
+// master, which hangs the terminal up. Linux gives a terminal to an open for
+// reading only, so it is the reads that show the fault here.
+TEST_P(BlobFilesTest, NoFileFunctionGivesTheHostAControllingTerminal) {
+  const std::string terminal = dir_.Sql("terminal");  // a name for the slave, made by the child
+  const std::vector<SqlCase> cases = {
+      {"SizeBlobVYX(" + terminal + ")", "-1"},
+      {"ReadBlobVYX(NULL, " + terminal + ")", "error: out of memory"},
+      {"ReadBlobPartVYX(NULL, " + terminal + ", 0, 1)", "error: out of memory"},
+      {"WriteBlobVYX(X'61', " + terminal + ")", terminal},
+      {"WriteBlobPartVYX(X'62', " + terminal + ", 0)", terminal},
+  };
+  const std::string report = ReportOfChildHost([&](int report) {
+    signal(SIGHUP, SIG_DFL);
+    sigset_t hangup;
+    sigemptyset(&hangup);
+    sigaddset(&hangup, SIGHUP);
+    pthread_sigmask(SIG_UNBLOCK, &hangup, nullptr);
+    const int master = setsid() < 0 ? -1 : posix_openpt(O_RDWR | O_NOCTTY);
+    char slave[64];
+    if (master < 0 || grantpt(master) != 0 || unlockpt(master) != 0 || ptsname_r(master, slave, sizeof slave) != 0 ||
+        symlink(slave, dir_.File("terminal").c_str()) != 0) {
+      SendReport(report, "no pseudo-terminal");
+      return;
+    }
+    SendReport(report, "before: terminal " + std::to_string(ControllingTerminal()) + "\n");
+    for (const SqlCase& c : cases) {
+      const std::string answer = connection.Eval(c.expression);
+      SendReport(report, c.expression + ": " + answer + ", terminal " + std::to_string(ControllingTerminal()) + "\n");
+    }
+    close(master);
+    SendReport(report, "hung up: terminal " + std::to_string(ControllingTerminal()) + "\n");
+  });
+  if (report == "no pseudo-terminal") GTEST_SKIP() << "no pseudo-terminal to be had here";
+  std::string expected = "before: terminal 0\n";
+  for (const SqlCase& c : cases) expected += c.expression + ": " + c.expected + ", terminal 0\n";
+  expected += "hung up: terminal 0\n";
+  EXPECT_EQ(report, expected) << "host " << SetupName(GetParam());
 }
 
 // Another process's write lease on a file, as file servers take them. The
