@@ -12,6 +12,7 @@
 #include <cerrno>
 #include <climits>
 #include <cstring>
+#include <optional>
 
 #include "platform/own_sigpipe.h"
 
@@ -148,8 +149,16 @@ size_t WriteStream(const void* bytes, size_t count, std::FILE* stream) {
   // resume it or interrupt it with nothing moved. A larger write would end
   // short instead, which hides the interruption from the host.
   struct stat status;
-  const bool fifo = fstat(descriptor, &status) == 0 && S_ISFIFO(status.st_mode);
-  OwnSigpipe sigpipe;
+  const bool known = fstat(descriptor, &status) == 0;
+  const bool fifo = known && S_ISFIFO(status.st_mode);
+  // A write that cannot raise SIGPIPE never takes one: only a pipe or FIFO
+  // (an anonymous pipe reached through /proc too) or a socket raises it.
+  // Any other file is written with the thread's mask as the host left it,
+  // so a SIGPIPE the host aims at the thread meanwhile reaches it; a short
+  // count or an EPIPE (as a FUSE file system may give) is then no sign of
+  // one. A file of unknown type is treated as one that raises it.
+  std::optional<OwnSigpipe> sigpipe;
+  if (!known || fifo || S_ISSOCK(status.st_mode)) sigpipe.emplace();
   size_t written = 0;
   bool mayHaveRaisedSigpipe = false;
   while (written < count) {
@@ -169,7 +178,7 @@ size_t WriteStream(const void* bytes, size_t count, std::FILE* stream) {
     if (static_cast<size_t>(n) < asked) mayHaveRaisedSigpipe = true;
     written += static_cast<size_t>(n);
   }
-  if (mayHaveRaisedSigpipe) sigpipe.TakeRaised();
+  if (sigpipe && mayHaveRaisedSigpipe) sigpipe->TakeRaised();
   return written;
 }
 

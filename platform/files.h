@@ -45,7 +45,13 @@ size_t ReadStream(void* buffer, size_t count, std::FILE* stream);
 // nothing (no earlier write). Gives the number written: fewer when a write
 // failed, as when the reader of a FIFO left, or when a signal whose handler
 // does not restart system calls interrupted it. The SIGPIPE that a reader
-// leaving raises never reaches the process; one pending before stays.
+// leaving raises never reaches the process; one pending before stays. Only
+// a write to a pipe, FIFO or socket can raise SIGPIPE, and only such a write
+// (or one to a file whose type cannot be told) blocks it on the calling
+// thread meanwhile and takes back the write's own. A write to any other
+// file (a regular file, a device) leaves the thread's signal mask alone and
+// never takes a SIGPIPE: one raised meanwhile for the thread or the process
+// reaches it as usual.
 size_t WriteStream(const void* bytes, size_t count, std::FILE* stream);
 
 // True once a read on the stream has failed.

@@ -1,7 +1,10 @@
 // Keeps the SIGPIPE that a write of the library's own raises from the host:
 // a FIFO's reader that leaves during a write would otherwise end a host that
 // keeps SIGPIPE's default action. Linux; the process's signal actions are
-// never touched.
+// never touched. Only a write to a pipe, FIFO or socket raises SIGPIPE, and
+// only such a write is made under an OwnSigpipe: a write to any other file
+// leaves the thread's mask alone, so that a SIGPIPE the host aims at the
+// thread meanwhile reaches it.
 #pragma once
 
 #include <signal.h>
@@ -17,12 +20,14 @@ class OwnSigpipe {
   OwnSigpipe(const OwnSigpipe&) = delete;
   OwnSigpipe& operator=(const OwnSigpipe&) = delete;
 
-  // Called after writes of which one ended short or with EPIPE, the two ways
-  // a write that raised SIGPIPE returns. Takes one SIGPIPE if the thread's
-  // own (not the process's) became pending since the start; one pending
-  // before stays, and the write's merged into it. Where the thread's own set
-  // cannot be read, takes one only if no SIGPIPE at all was pending at the
-  // start: one pending for the process then gets the write's beside it.
+  // Called after writes to a pipe, FIFO or socket of which one ended short
+  // or with EPIPE, the two ways such a write that raised SIGPIPE returns
+  // (from any other file, neither is a sign of one). Takes one SIGPIPE if
+  // the thread's own (not the process's) became pending since the start;
+  // one pending before stays, and the write's merged into it. Where the
+  // thread's own set cannot be read, takes one only if no SIGPIPE at all was
+  // pending at the start: one pending for the process then gets the write's
+  // beside it.
   void TakeRaised();
 
  private:

@@ -3,18 +3,22 @@
 // every host and encoding (FIFOs have tests of their own).
 #include <fcntl.h>
 #include <pthread.h>
-#include <stdlib.h>
 #include <signal.h>
+#include <stdlib.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <sstream>
 #include <string>
+#include <system_error>
+#include <utility>
 #include <vector>
 
 #include "blob_files_fixture.h"
@@ -195,6 +199,56 @@ TEST_P(BlobFilesTest, NoFileFunctionGivesTheHostAControllingTerminal) {
   for (const SqlCase& c : cases) expected += c.expression + ": " + c.expected + ", terminal 0\n";
   expected += "hung up: terminal 0\n";
   EXPECT_EQ(report, expected) << "host " << SetupName(GetParam());
+}
+
+// The handlers of the child host below, each counting its runs.
+std::atomic<int> sigpipeRuns{0};
+std::atomic<int> fileSizeLimitRuns{0};
+
+void CountSigpipe(int) { ++sigpipeRuns; }
+
+// The kernel raises SIGXFSZ inside the write that meets the file size
+// limit, so the SIGPIPE aimed here at the writing thread comes while the
+// write is under way.
+void AimSigpipeAtTheWriter(int) {
+  ++fileSizeLimitRuns;
+  pthread_kill(pthread_self(), SIGPIPE);
+}
+
+// Guards the write to a regular file that took a SIGPIPE the host aimed at
+// the writing thread, as if the write had raised it, once a write had ended
+// short; no write to a regular file raises SIGPIPE. A child host may make
+// files of 64 KiB: the first write of a 1 MiB blob ends short at the limit,
+// and the next fails, raising SIGXFSZ, whose handler aims a SIGPIPE at the
+// thread. The host's SIGPIPE handler runs once, before the call returns.
+TEST_P(BlobFilesTest, AWriteToAFileNeverTakesTheHostsSigpipe) {
+  constexpr rlim_t kLimit = 65536;
+  const std::vector<std::pair<std::string, std::string>> cases = {
+      {"whole.bin", "WriteBlobVYX(zeroblob(1048576), " + dir_.Sql("whole.bin") + ")"},
+      {"part.bin", "WriteBlobPartVYX(zeroblob(1048576), " + dir_.Sql("part.bin") + ", 0)"},
+  };
+  for (const auto& [file, expression] : cases) {
+    const std::string report = ReportOfChildHost([&](int report) {
+      const SignalAction limitAction(SIGXFSZ, AimSigpipeAtTheWriter);
+      const SignalAction sigpipeAction(SIGPIPE, CountSigpipe, SA_RESTART);
+      const sigset_t pipe = SigpipeOnly();
+      pthread_sigmask(SIG_UNBLOCK, &pipe, nullptr);
+      rlimit size;
+      if (getrlimit(RLIMIT_FSIZE, &size) != 0 || size.rlim_max < kLimit) {
+        SendReport(report, "no file size limit of 64 KiB to be had");
+        return;
+      }
+      size.rlim_cur = kLimit;
+      setrlimit(RLIMIT_FSIZE, &size);
+      const std::string answer = connection.Eval(expression);
+      SendReport(report, answer + ", SIGXFSZ handled " + std::to_string(fileSizeLimitRuns) + ", SIGPIPE handled " +
+                             std::to_string(sigpipeRuns));
+    });
+    const std::string where = "host " + SetupName(GetParam()) + ": SELECT " + expression;
+    EXPECT_EQ(report, kWriteFailed + ", SIGXFSZ handled 1, SIGPIPE handled 1") << where;
+    std::error_code error;
+    EXPECT_EQ(std::filesystem::file_size(dir_.File(file), error), kLimit) << where;
+  }
 }
 
 // Another process's write lease on a file, as file servers take them. The
