@@ -132,26 +132,17 @@ bool RunsIn(const std::string& onlyIn, Encoding encoding) {
   return encoding != Encoding::kUtf8;
 }
 
-// The value as the sqlite3 shell shows it (a REAL to 15 significant digits),
-// with its type, or the error.
-std::string Shown(sqlite3* db, const std::string& expression) {
-  sqlite3_stmt* stmt = nullptr;
-  if (sqlite3_prepare_v2(db, ("SELECT " + expression).c_str(), -1, &stmt, nullptr) != SQLITE_OK) {
-    return std::string("error: ") + sqlite3_errmsg(db);
-  }
-  std::string shown;
-  if (sqlite3_step(stmt) != SQLITE_ROW) {
-    shown = std::string("error: ") + sqlite3_errmsg(db);
-  } else if (sqlite3_column_type(stmt, 0) == SQLITE_FLOAT) {
-    char* digits = sqlite3_mprintf("%!.15g", sqlite3_column_double(stmt, 0));
-    shown = std::string("real ") + digits;
-    sqlite3_free(digits);
-  } else {
-    shown = RenderColumn(stmt);
-  }
-  sqlite3_finalize(stmt);
+// A value as the sqlite3 shell shows it, a REAL to 15 significant digits,
+// marked as a REAL so that 4.0 and 4 differ.
+std::string ShownColumn(sqlite3_stmt* stmt) {
+  if (sqlite3_column_type(stmt, 0) != SQLITE_FLOAT) return RenderColumn(stmt);
+  char* digits = sqlite3_mprintf("%!.15g", sqlite3_column_double(stmt, 0));
+  std::string shown = std::string("real ") + digits;
+  sqlite3_free(digits);
   return shown;
 }
+
+std::string Shown(sqlite3* db, const std::string& expression) { return EvalOn(db, expression, ShownColumn); }
 
 // The result as written in the README, shown the same way.
 std::string ShownExpected(sqlite3* db, const Example& example) {
@@ -173,9 +164,7 @@ TEST_P(ReadmeExamplesTest, EveryExampleGivesWhatTheReadmeSays) {
     if (!RunsIn(example.onlyIn, GetParam().encoding)) continue;
     EXPECT_EQ(Shown(connection.db(), example.sql), ShownExpected(connection.db(), example))
         << "README.md:" << example.line << " on " << SetupName(GetParam()) << ": SELECT " << example.sql;
-    // The option words and running totals are the process's.
-    connection.Exec("SELECT SetRegExCompileOptionsVYX(2560), SetRegExExecuteOptionsVYX(0), ResetSumVYX(), "
-                    "ResetProductVYX()");
+    connection.RestoreSharedState();
   }
 }
 

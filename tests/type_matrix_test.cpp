@@ -165,16 +165,11 @@ class TypeMatrixTest : public HostTest {
               "");
   }
   void TearDown() override {
-    RestoreSharedState();
+    // The option words and totals are the process's: put them back after a
+    // row has set them to whatever the matrix gave.
+    connection.RestoreSharedState();
     std::filesystem::current_path(previous_);
     if (!scratch_.empty()) std::filesystem::remove_all(scratch_);
-  }
-
-  // The option words and totals are the process's: put them back after a
-  // row has set them to whatever the matrix gave.
-  void RestoreSharedState() {
-    connection.Exec("SELECT SetRegExCompileOptionsVYX(2560), SetRegExExecuteOptionsVYX(0), ResetSumVYX(), "
-                    "ResetProductVYX()");
   }
 
   void Expect(const std::string& expression) {
@@ -204,7 +199,7 @@ class TypeMatrixTest : public HostTest {
         }
       }
     }
-    RestoreSharedState();
+    connection.RestoreSharedState();
   }
 
   std::filesystem::path scratch_;

@@ -105,7 +105,7 @@ std::string RenderColumn(sqlite3_stmt* stmt) {
 
 std::string TestConnection::Eval(const std::string& expression) { return EvalOn(db_, expression); }
 
-std::string EvalOn(sqlite3* db, const std::string& expression) {
+std::string EvalOn(sqlite3* db, const std::string& expression, ColumnRenderer render) {
   const std::string sql = "SELECT " + expression;
   sqlite3_stmt* stmt = nullptr;
   if (sqlite3_prepare_v2(db, sql.c_str(), -1, &stmt, nullptr) != SQLITE_OK) {
@@ -114,7 +114,7 @@ std::string EvalOn(sqlite3* db, const std::string& expression) {
   std::string result;
   const int rc = sqlite3_step(stmt);
   if (rc == SQLITE_ROW) {
-    result = RenderColumn(stmt);
+    result = render(stmt);
   } else if (rc == SQLITE_DONE) {
     result = "no row";
   } else {
@@ -122,6 +122,10 @@ std::string EvalOn(sqlite3* db, const std::string& expression) {
   }
   sqlite3_finalize(stmt);
   return result;
+}
+
+void TestConnection::RestoreSharedState() {
+  Exec("SELECT SetRegExCompileOptionsVYX(2560), SetRegExExecuteOptionsVYX(0), ResetSumVYX(), ResetProductVYX()");
 }
 
 std::string TestConnection::Exec(const std::string& sql) {

@@ -39,6 +39,9 @@ class TestConnection {
   std::string Eval(const std::string& expression);
   // Runs statements whose results are not needed; returns the error or "".
   std::string Exec(const std::string& sql);
+  // Puts the process's regexp option words and running totals back to their
+  // initial values, after SQL that may have changed them.
+  void RestoreSharedState();
 
   sqlite3* db() const { return db_; }
   EmulatedServer* server() const { return server_.get(); }
@@ -53,16 +56,20 @@ class TestConnection {
 // Opens a connection with the library not yet loaded (for tests of loading).
 sqlite3* OpenDatabase(Encoding encoding);
 
-// TestConnection::Eval on any connection, e.g. one set up by hand.
-std::string EvalOn(sqlite3* db, const std::string& expression);
+// A rendering of the first column of a stepped statement; RenderColumn is
+// the one TestConnection::Eval uses.
+using ColumnRenderer = std::string (*)(sqlite3_stmt*);
+std::string RenderColumn(sqlite3_stmt* stmt);
+
+// TestConnection::Eval on any connection, e.g. one set up by hand; render
+// shows the value of a row, "no row" and "error: <message>" the rest.
+std::string EvalOn(sqlite3* db, const std::string& expression, ColumnRenderer render = RenderColumn);
 // Upper-case hexadecimal text of n bytes, two digits per byte.
 std::string HexText(const void* bytes, size_t n);
 
 // The text as Eval renders a TEXT result: between single quotes, as it is.
 std::string QuotedText(const std::string& text);
 
-// Renders the first column of a stepped statement as TestConnection::Eval does.
-std::string RenderColumn(sqlite3_stmt* stmt);
 
 struct SqlCase {
   std::string expression;
